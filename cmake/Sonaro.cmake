@@ -4,6 +4,7 @@ set(SONARO_WARNINGS -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
 
 # Adds every direct child folder of DIR that holds a CMakeLists.txt.
 function(sonaro_add_children dir)
+  # dir is relative to the current source folder ("." for its own children).
   file(GLOB children LIST_DIRECTORIES true ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*)
   list(SORT children)
   foreach(child ${children})
