@@ -53,6 +53,10 @@ int Find(std::string_view text, std::string_view needle, int start, bool ignoreC
     return at == std::string_view::npos ? -1 : static_cast<int>(at) + 1;
 }
 
+bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && MatchesAt(a, 0, b, true);
+}
+
 std::string Replace(std::string_view text, std::string_view needle, std::string_view replacement,
                     bool firstOnly) {
     if (needle.empty())

@@ -17,6 +17,10 @@ namespace gbk {
 //  - An empty needle gives 1 (not the start) when the text from the start on is not empty, else -1.
 int Find(std::string_view text, std::string_view needle, int start = 1, bool ignoreCase = false);
 
+// True when both texts are equal, ASCII letters of single-byte characters in either case; bytes of
+// double-byte characters compare exactly (81 41 never equals 81 61).
+bool EqualsIgnoreCase(std::string_view a, std::string_view b);
+
 // `text` with every occurrence of `needle` (or only the first, with firstOnly) replaced by `replacement`,
 // case-sensitively, by the same walk as Find; occurrences do not overlap. An empty needle replaces nothing.
 std::string Replace(std::string_view text, std::string_view needle, std::string_view replacement,

@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "platform/codepage/codepage.h"
+#include "platform/codepage/gbk_text.h"
 
 namespace files {
 namespace fs = std::filesystem;
@@ -84,6 +85,24 @@ bool WriteAll(int fd, const char* data, std::size_t size) {
     return true;
 }
 
+// Reads the descriptor to its end, handing each chunk to `sink`; false when a read or the sink fails.
+template <typename Sink>
+bool ReadChunks(int fd, Sink sink) {
+    char buffer[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (n == 0)
+            return true;
+        if (!sink(buffer, static_cast<std::size_t>(n)))
+            return false;
+    }
+}
+
 // A temporary file beside `target`, opened for writing; its path is stored in `tempPath`.
 int CreateTempBeside(const fs::path& target, fs::path& tempPath) {
     static std::atomic<unsigned> counter{0};
@@ -135,19 +154,6 @@ bool ReplaceAtomically(const fs::path& target, Fill fill) {
     return true;
 }
 
-unsigned char AsciiUpper(unsigned char c) {
-    return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c;
-}
-
-// Compares one GBK character of the name with one of the pattern: ASCII letters in either case.
-bool SameCharacter(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    if (a.size() == 1)
-        return AsciiUpper(a[0]) == AsciiUpper(b[0]);
-    return a == b;
-}
-
 // Wildcard match by GBK characters: "*" any run, "?" one character.
 bool MatchPattern(std::string_view name, std::string_view pattern) {
     std::size_t n = 0, p = 0;
@@ -161,7 +167,8 @@ bool MatchPattern(std::string_view name, std::string_view pattern) {
                 starN = n;
                 continue;
             }
-            if ((pl == 1 && pattern[p] == '?') || SameCharacter(name.substr(n, nl), pattern.substr(p, pl))) {
+            if ((pl == 1 && pattern[p] == '?') ||
+                gbk::EqualsIgnoreCase(name.substr(n, nl), pattern.substr(p, pl))) {
                 n += nl;
                 p += pl;
                 continue;
@@ -231,25 +238,15 @@ bool FolderExists(std::string_view gbkPath) {
 
 std::string ReadFile(std::string_view gbkPath) {
     Fd in(::open(ToNativePath(gbkPath).c_str(), O_RDONLY | O_CLOEXEC));
-    if (in.fd < 0)
-        return {};
     struct stat st {};
-    if (::fstat(in.fd, &st) != 0 || S_ISDIR(st.st_mode))
+    if (in.fd < 0 || ::fstat(in.fd, &st) != 0 || S_ISDIR(st.st_mode))
         return {};
     std::string bytes;
-    char buffer[65536];
-    for (;;) {
-        ssize_t n = ::read(in.fd, buffer, sizeof buffer);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return {};
-        }
-        if (n == 0)
-            break;
-        bytes.append(buffer, static_cast<std::size_t>(n));
-    }
-    return bytes;
+    bool ok = ReadChunks(in.fd, [&](const char* data, std::size_t size) {
+        bytes.append(data, size);
+        return true;
+    });
+    return ok ? bytes : std::string();
 }
 
 bool WriteFile(std::string_view gbkPath, std::string_view bytes) {
@@ -270,19 +267,8 @@ bool CopyFile(std::string_view fromGbkPath, std::string_view toGbkPath) {
     if (fs::equivalent(from, to, ec) && !ec)
         return true;  // onto itself: nothing to do, nothing truncated
     return ReplaceAtomically(to, [&](int fd) {
-        char buffer[65536];
-        for (;;) {
-            ssize_t n = ::read(in.fd, buffer, sizeof buffer);
-            if (n < 0) {
-                if (errno == EINTR)
-                    continue;
-                return false;
-            }
-            if (n == 0)
-                return true;
-            if (!WriteAll(fd, buffer, static_cast<std::size_t>(n)))
-                return false;
-        }
+        return ReadChunks(in.fd,
+                          [&](const char* data, std::size_t size) { return WriteAll(fd, data, size); });
     });
 }
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/codepage/codepage.h"
+#include "platform/codepage/gbk_text.h"
 #include "platform/files/files.h"
 
 namespace profile {
@@ -20,27 +20,6 @@ std::string_view Trim(std::string_view s) {
     while (!s.empty() && IsBlank(s.back()))
         s.remove_suffix(1);
     return s;
-}
-
-unsigned char AsciiLower(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c;
-}
-
-// Equal without ASCII letter case, walking GBK characters so that second bytes compare exactly.
-bool SameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size();) {
-        std::size_t n = codepage::GbkCharLength(a, i);
-        if (n == 1) {
-            if (AsciiLower(a[i]) != AsciiLower(b[i]))
-                return false;
-        } else if (a.substr(i, n) != b.substr(i, n)) {
-            return false;
-        }
-        i += n;
-    }
-    return true;
 }
 
 struct Line {
@@ -97,7 +76,7 @@ std::optional<KeyLine> ParseKeyLine(std::string_view line) {
 std::size_t FindSection(const std::vector<Line>& lines, std::string_view section, std::size_t from = 0) {
     for (std::size_t i = from; i < lines.size(); ++i) {
         std::optional<std::string_view> name = SectionName(lines[i].text);
-        if (name && SameName(*name, section))
+        if (name && gbk::EqualsIgnoreCase(*name, section))
             return i;
     }
     return lines.size();
@@ -142,7 +121,7 @@ std::string GetPrivateProfileStringA(std::string_view section, std::string_view 
         std::size_t end = SectionEnd(lines, header);
         for (std::size_t i = header + 1; i < end; ++i) {
             std::optional<KeyLine> kv = ParseKeyLine(lines[i].text);
-            if (!kv || !SameName(kv->key, key))
+            if (!kv || !gbk::EqualsIgnoreCase(kv->key, key))
                 continue;
             std::string_view value = kv->value;
             if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
@@ -203,7 +182,7 @@ bool WritePrivateProfileStringA(std::string_view section, std::optional<std::str
         bool changed = false;
         for (std::size_t i = SectionEnd(lines, header); i > header + 1; --i) {
             std::optional<KeyLine> kv = ParseKeyLine(lines[i - 1].text);
-            if (kv && SameName(kv->key, *key)) {
+            if (kv && gbk::EqualsIgnoreCase(kv->key, *key)) {
                 lines.erase(lines.begin() + (i - 1));
                 changed = true;
             }
@@ -222,7 +201,7 @@ bool WritePrivateProfileStringA(std::string_view section, std::optional<std::str
     std::size_t end = SectionEnd(lines, header);
     for (std::size_t i = header + 1; i < end; ++i) {
         std::optional<KeyLine> kv = ParseKeyLine(lines[i].text);
-        if (kv && SameName(kv->key, *key)) {
+        if (kv && gbk::EqualsIgnoreCase(kv->key, *key)) {
             lines[i].text = std::string(kv->key) + "=" + std::string(*value);
             return files::WriteFile(gbkPath, Join(lines));
         }

@@ -4,11 +4,12 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
+
+#include "tests/support/temp_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -33,17 +34,10 @@ void WriteNative(const fs::path& path, const std::string& bytes) {
 // Each test runs with a fresh temporary program folder.
 class FilesTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/sonaro-files-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        folder_ = pattern;
-        files::SetProgramFolder(folder_);
-    }
-    void TearDown() override {
-        files::SetProgramFolder({});
-        fs::remove_all(folder_);
-    }
-    fs::path folder_;
+    void SetUp() override { files::SetProgramFolder(folder_); }
+    void TearDown() override { files::SetProgramFolder({}); }
+    testsupport::TempFolder temp_;
+    const fs::path folder_ = temp_.Path();
 };
 
 TEST(ProgramFolder, IsTheFolderOfTheRunningTestProgram) {

@@ -48,6 +48,13 @@ TEST(GbkFind, PositionsByCharacterWalk) {
     }
 }
 
+TEST(GbkEqualsIgnoreCase, FoldsOnlySingleByteLetters) {
+    EXPECT_TRUE(gbk::EqualsIgnoreCase("Sonaro音量", "SONARO音量"));
+    EXPECT_FALSE(gbk::EqualsIgnoreCase("\x81\x41", "\x81\x61"));
+    EXPECT_FALSE(gbk::EqualsIgnoreCase("ab", "abc"));
+    EXPECT_TRUE(gbk::EqualsIgnoreCase("", ""));
+}
+
 TEST(GbkReplace, AllOrFirstByTheSameWalk) {
     struct Case {
         std::string text, needle, replacement;

@@ -2,7 +2,6 @@
 #include "platform/profile/profile.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -10,6 +9,7 @@
 #include <string>
 
 #include "platform/files/files.h"
+#include "tests/support/temp_folder.h"
 
 namespace fs = std::filesystem;
 using profile::GetPrivateProfileStringA;
@@ -22,20 +22,15 @@ const std::string kConfig = "\\configuration file\\To configure\\Sonaro配置.in
 class ProfileTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        char pattern[] = "/tmp/sonaro-profile-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        folder_ = pattern;
         files::SetProgramFolder(folder_);
         ASSERT_TRUE(files::CreateFolder("\\configuration file"));
         ASSERT_TRUE(files::CreateFolder("\\configuration file\\To configure"));
     }
-    void TearDown() override {
-        files::SetProgramFolder({});
-        fs::remove_all(folder_);
-    }
+    void TearDown() override { files::SetProgramFolder({}); }
     void Store(const std::string& bytes) { ASSERT_TRUE(files::WriteFile(kConfig, bytes)); }
     std::string Stored() { return files::ReadFile(kConfig); }
-    fs::path folder_;
+    testsupport::TempFolder temp_;
+    const fs::path folder_ = temp_.Path();
 };
 
 const std::string kSample =
