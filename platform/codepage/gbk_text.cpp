@@ -1,5 +1,7 @@
 #include "platform/codepage/gbk_text.h"
 
+#include <algorithm>
+
 #include "platform/codepage/codepage.h"
 
 namespace gbk {
@@ -21,8 +23,8 @@ bool MatchesAt(std::string_view text, std::size_t at, std::string_view needle, b
         if (n == 1) {
             if (AsciiLower(text[at + k]) != AsciiLower(needle[k]))
                 return false;
-        } else if (k + n > needle.size() || text.compare(at + k, n, needle, k, n) != 0) {
-            return false;
+        } else if (text.compare(at + k, std::min(n, needle.size() - k), needle, k, n) != 0) {
+            return false;  // double-byte characters compare exactly, as far as the needle reaches
         }
         k += n;
     }

@@ -35,6 +35,8 @@ TEST(GbkFind, PositionsByCharacterWalk) {
         {"URL", "url", 1, false, -1},
         {"\x81\x41", "\x81\x61", 1, true, -1},  // second bytes never fold
         {"x\x81\x41", "X\x81\x41", 1, true, 1},
+        {"中", "\xD6", 1, false, 1},  // a needle may end inside a character, with or without case
+        {"中", "\xD6", 1, true, 1},
         {"abc", "", 1, false, 1},  // empty needle: 1, not the start
         {"abc", "", 3, false, 1},
         {"abc", "", 4, false, -1},
