@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <cstdio>
+#include <cstdlib>
 
 #include "platform/kit/internal/qt_text.h"
 #include "platform/kit/internal/seams.h"
@@ -19,6 +21,15 @@ int MessageBox(std::string_view title, std::string_view text, const std::vector<
     if (seams.messageBox) {
         return seams.messageBox(
             testing::MessageBoxCall{std::string(title), std::string(text), buttons, timeoutMs});
+    }
+    if (const char* log = std::getenv("SONARO_TEST_MESSAGE_BOXES"); log && *log) {
+        if (std::FILE* file = std::fopen(log, "a")) {
+            const std::string line = codepage::GbkToUtf8(title) + "|" + codepage::GbkToUtf8(text) + "\n";
+            std::fwrite(line.data(), 1, line.size(), file);
+            std::fclose(file);
+        }
+        const char* answer = std::getenv("SONARO_TEST_MESSAGE_BOX_ANSWER");
+        return answer && *answer ? std::atoi(answer) : 1;
     }
     EnsureApplication();
     QDialog dialog(nullptr, Qt::Dialog | Qt::WindowStaysOnTopHint);

@@ -86,6 +86,7 @@ struct ControlSpec {
     int width = 0;
     int height = 0;
     std::string caption;
+    bool visible = true;  // false: the control starts hidden (a pop-up that code shows)
 };
 
 // A pop-up menu of a form. Items are named by their designed caption; "-" is a separator. An item of level 2

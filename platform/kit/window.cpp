@@ -139,6 +139,8 @@ QWidget* MakeWidget(ControlImpl* impl, QWidget* parent) {
             auto* list = new QTreeWidget(parent);
             list->setRootIsDecorated(false);
             list->setColumnCount(0);
+            // Narrow columns (a 10 px spacer) keep the width they are given.
+            list->header()->setMinimumSectionSize(0);
             list->setUniformRowHeights(true);
             list->setMouseTracking(true);
             list->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -338,6 +340,9 @@ Window::Window(const Form& form) : impl_(std::make_unique<WindowImpl>()) {
         }
         ControlImpl* raw = impl.get();
         raw->widget = MakeWidget(raw, parent);
+        if (raw->widget && !spec.visible && spec.kind != Kind::SkinControl) {
+            raw->widget->hide();
+        }
         if (spec.kind == Kind::Timer) {
             raw->timer = new QTimer(root);
             QObject::connect(raw->timer, &QTimer::timeout, raw->timer, [raw] { RaiseOn(raw, Event::Tick); });
@@ -655,6 +660,10 @@ void Window::StartDrag() {
     // Without a platform move (offscreen, some X servers) the window follows the mouse until release.
     impl_->dragging = true;
     impl_->dragOffset = impl_->lastPress.value_or(QCursor::pos()) - impl_->root->pos();
+}
+
+bool Window::Dragging() const {
+    return impl_->dragging;
 }
 
 bool Window::RequestClose() {

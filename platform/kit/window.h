@@ -77,6 +77,8 @@ class Window {
     // Lets the user move the window with the mouse while the left button stays down (called from a
     // left-button-down handler).
     void StartDrag();
+    // True while a drag that the kit follows itself is in progress.
+    bool Dragging() const;
     // Asks the window to close, as the frame's close button does: CloseRequest decides; when it allows, the
     // Destroying event runs and the window is destroyed. Returns true when it closed.
     bool RequestClose();

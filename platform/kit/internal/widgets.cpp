@@ -171,6 +171,9 @@ void SuperButtonWidget::paintEvent(QPaintEvent*) {
         painter.fillRect(area, QColor(255, 255, 255, 45));
     }
     const QString caption = ToQtDisplay(impl_->caption);
+    // White on the window's coloured frame, dark on the light panels.
+    const QColor textColour =
+        dynamic_cast<GroupWidget*>(parentWidget()) ? QColor(40, 40, 40) : QColor(Qt::white);
     if (!impl_->pixmap.isNull()) {
         if (impl_->iconSwitch) {
             QSize icon =
@@ -184,7 +187,7 @@ void SuperButtonWidget::paintEvent(QPaintEvent*) {
             }
             DrawFitted(painter, iconRect, impl_->pixmap);
             if (!caption.isEmpty()) {
-                painter.setPen(Qt::white);
+                painter.setPen(textColour);
                 painter.drawText(area.adjusted(iconRect.right() + 4, 0, 0, 0),
                                  Qt::AlignVCenter | Qt::AlignLeft, caption);
             }
@@ -193,7 +196,7 @@ void SuperButtonWidget::paintEvent(QPaintEvent*) {
         DrawFitted(painter, area, impl_->pixmap);
     }
     if (!caption.isEmpty()) {
-        painter.setPen(Qt::white);
+        painter.setPen(textColour);
         painter.drawText(area, Qt::AlignCenter | Qt::TextWordWrap, caption);
     }
 }

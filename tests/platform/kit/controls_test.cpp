@@ -181,6 +181,7 @@ TEST_F(KitTest, MultiColumnListColumnsRowsAndCells) {
     EXPECT_EQ(list.ColumnCount(), 3);
     EXPECT_EQ(list.ColumnTitle(1), G("歌手名"));
     EXPECT_EQ(list.ColumnWidth(1), 180);
+    EXPECT_EQ(list.ColumnWidth(2), 10);  // a spacer keeps its narrow width
     EXPECT_EQ(list.GetColumnKind(3), CK::Picture);
     const int row = list.AddRow();
     list.SetCellText(row, 1, G("歌手"));
