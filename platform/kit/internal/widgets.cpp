@@ -203,7 +203,17 @@ void SuperButtonWidget::paintEvent(QPaintEvent*) {
 
 // ---------------------------------------------------------------------------------------------------------
 
-TransparentWidget::TransparentWidget(ControlImpl* impl, QWidget* parent) : QWidget(parent), impl_(impl) {}
+void ControlWidget::mouseMoveEvent(QMouseEvent* event) {
+    if (impl_->window) {
+        impl_->window->DragMove(event->globalPosition().toPoint());
+    }
+}
+
+void ControlWidget::mouseReleaseEvent(QMouseEvent*) {
+    if (impl_->window) {
+        impl_->window->DragEnd();
+    }
+}
 
 void TransparentWidget::paintEvent(QPaintEvent*) {
     if (impl_->caption.empty()) {
@@ -214,17 +224,7 @@ void TransparentWidget::paintEvent(QPaintEvent*) {
     painter.drawText(rect(), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, ToQtDisplay(impl_->caption));
 }
 
-void TransparentWidget::mouseMoveEvent(QMouseEvent* event) {
-    impl_->window->DragMove(event->globalPosition().toPoint());
-}
-
-void TransparentWidget::mouseReleaseEvent(QMouseEvent*) {
-    impl_->window->DragEnd();
-}
-
 // ---------------------------------------------------------------------------------------------------------
-
-GroupWidget::GroupWidget(ControlImpl* impl, QWidget* parent) : QWidget(parent), impl_(impl) {}
 
 void GroupWidget::paintEvent(QPaintEvent*) {
     QPainter painter(this);
@@ -238,24 +238,12 @@ void GroupWidget::paintEvent(QPaintEvent*) {
 
 // ---------------------------------------------------------------------------------------------------------
 
-PictureWidget::PictureWidget(ControlImpl* impl, QWidget* parent) : QWidget(parent), impl_(impl) {}
-
 void PictureWidget::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     DrawFitted(painter, rect(), impl_->pixmap);
 }
 
-void PictureWidget::mouseMoveEvent(QMouseEvent* event) {
-    impl_->window->DragMove(event->globalPosition().toPoint());
-}
-
-void PictureWidget::mouseReleaseEvent(QMouseEvent*) {
-    impl_->window->DragEnd();
-}
-
 // ---------------------------------------------------------------------------------------------------------
-
-ColourWidget::ColourWidget(ControlImpl* impl, QWidget* parent) : QWidget(parent), impl_(impl) {}
 
 void ColourWidget::paintEvent(QPaintEvent*) {
     QPainter painter(this);

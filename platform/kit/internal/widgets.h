@@ -48,53 +48,49 @@ class SuperButtonWidget : public QAbstractButton {
     ControlImpl* impl_;
 };
 
+// A plain kit control drawn by the kit itself. A drag started from a press on it follows the mouse here
+// until the button is released (where the platform cannot move windows itself).
+class ControlWidget : public QWidget {
+  public:
+    ControlWidget(ControlImpl* impl, QWidget* parent) : QWidget(parent), impl_(impl) {}
+
+  protected:
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    ControlImpl* impl_;
+};
+
 // Draws only its caption; takes the mouse for the control (a drag handle over other controls).
-class TransparentWidget : public QWidget {
+class TransparentWidget : public ControlWidget {
   public:
-    TransparentWidget(ControlImpl* impl, QWidget* parent);
+    using ControlWidget::ControlWidget;
 
   protected:
     void paintEvent(QPaintEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-
-  private:
-    ControlImpl* impl_;
 };
 
-class GroupWidget : public QWidget {
+class GroupWidget : public ControlWidget {
   public:
-    GroupWidget(ControlImpl* impl, QWidget* parent);
+    using ControlWidget::ControlWidget;
 
   protected:
     void paintEvent(QPaintEvent* event) override;
-
-  private:
-    ControlImpl* impl_;
 };
 
-class PictureWidget : public QWidget {
+class PictureWidget : public ControlWidget {
   public:
-    PictureWidget(ControlImpl* impl, QWidget* parent);
+    using ControlWidget::ControlWidget;
 
   protected:
     void paintEvent(QPaintEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-
-  private:
-    ControlImpl* impl_;
 };
 
-class ColourWidget : public QWidget {
+class ColourWidget : public ControlWidget {
   public:
-    ColourWidget(ControlImpl* impl, QWidget* parent);
+    using ControlWidget::ControlWidget;
 
   protected:
     void paintEvent(QPaintEvent* event) override;
-
-  private:
-    ControlImpl* impl_;
 };
 
 class IconListWidget : public QAbstractScrollArea {
