@@ -26,15 +26,7 @@ QPainterPath MarkGlyph() {
     QTransform shift;
     shift.translate(-8, 4);
     shift.scale(0.82, 0.82);
-    QPainterPath path = shift.map(MusicNoteGlyph());
-    for (qreal radius : {12.0, 22.0}) {
-        QPainterPath wave;
-        const QRectF box(80 - radius, 34 - radius, 2 * radius, 2 * radius);
-        wave.arcMoveTo(box, -50);
-        wave.arcTo(box, -50, 100);
-        path = path.united(StrokePath(wave, 6));
-    }
-    return path;
+    return shift.map(MusicNoteGlyph()).united(SoundWaves({80, 34}, 12, 22, 100, 6));
 }
 
 void DrawText(QPainter& painter, const QRectF& box, const QString& text, const QFont& font, QColor colour,
@@ -88,6 +80,33 @@ void DrawBubbles(QPainter& painter, QSize size, QColor colour, int seed) {
     painter.restore();
 }
 
+// A picture filled with a diagonal gradient, ready for a painter that draws shapes and text.
+QImage DiagonalGradientCanvas(QSize size, QColor from, QColor to) {
+    QImage canvas(size, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&canvas);
+    QLinearGradient gradient(0, 0, size.width(), size.height());
+    gradient.setColorAt(0, from);
+    gradient.setColorAt(1, to);
+    painter.fillRect(canvas.rect(), gradient);
+    return canvas;
+}
+
+// A filled circle over the whole of a square, transparent picture.
+QImage Disc(int side, const QBrush& brush) {
+    QImage canvas = NewCanvas(QSize(side, side));
+    QPainter painter(&canvas);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(brush);
+    painter.drawEllipse(QRectF(1, 1, side - 2, side - 2));
+    return canvas;
+}
+
+void SmoothPainting(QPainter& painter) {
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+}
+
 }  // namespace
 
 QImage ProgramMark(int side, MarkLook look) {
@@ -117,16 +136,10 @@ QImage ProgramMark(int side, MarkLook look) {
 }
 
 QImage Avatar(int side) {
-    QImage canvas = NewCanvas(QSize(side, side));
-    QPainter painter(&canvas);
-    painter.setRenderHint(QPainter::Antialiasing);
     QRadialGradient gradient(QPointF(side * 0.35, side * 0.3), side * 0.8);
     gradient.setColorAt(0, kBrandBlue.lighter(125));
     gradient.setColorAt(1, kDeepBlue);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(gradient);
-    painter.drawEllipse(QRectF(1, 1, side - 2, side - 2));
-    painter.end();
+    QImage canvas = Disc(side, gradient);
     GlyphStyle style{QColor(255, 255, 255), QColor(0, 0, 0, 50)};
     style.marginFraction = 0.0;
     DrawGlyph(canvas, MarkGlyph(), style, QRectF(side * 0.25, side * 0.14, side * 0.5, side * 0.5));
@@ -138,13 +151,7 @@ QImage Avatar(int side) {
 }
 
 QImage RoundBadge(int side, QColor colour, const QPainterPath& glyph) {
-    QImage canvas = NewCanvas(QSize(side, side));
-    QPainter painter(&canvas);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(colour);
-    painter.drawEllipse(QRectF(1, 1, side - 2, side - 2));
-    painter.end();
+    QImage canvas = Disc(side, colour);
     GlyphStyle style{QColor(255, 255, 255), QColor(0, 0, 0, 0)};
     style.marginFraction = 0.2;
     DrawGlyph(canvas, glyph, style, QRectF(0, 0, side, side));
@@ -167,23 +174,11 @@ QImage OpenFolderIcon(int side) {
     QPainter painter(&canvas);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.scale(side / 100.0, side / 100.0);
-    QPainterPath back;
-    back.moveTo(6, 20);
-    back.lineTo(36, 20);
-    back.lineTo(44, 30);
-    back.lineTo(84, 30);
-    back.lineTo(84, 84);
-    back.lineTo(6, 84);
-    back.closeSubpath();
+    const QPainterPath back = Polyline({{6, 20}, {36, 20}, {44, 30}, {84, 30}, {84, 84}, {6, 84}}, true);
     painter.setPen(QPen(QColor(0xA8, 0x74, 0x10), 3));
     painter.setBrush(QColor(0xE0, 0xA5, 0x26));
     painter.drawPath(back);
-    QPainterPath flap;
-    flap.moveTo(20, 44);
-    flap.lineTo(96, 44);
-    flap.lineTo(82, 84);
-    flap.lineTo(6, 84);
-    flap.closeSubpath();
+    const QPainterPath flap = Polyline({{20, 44}, {96, 44}, {82, 84}, {6, 84}}, true);
     painter.setBrush(QColor(0xF7, 0xC9, 0x48));
     painter.drawPath(flap);
     return canvas;
@@ -212,14 +207,9 @@ QImage PadBackground(QSize size) {
 }
 
 QImage SplashWelcome(QSize size) {
-    QImage canvas(size, QImage::Format_ARGB32_Premultiplied);
+    QImage canvas = DiagonalGradientCanvas(size, kBrandBlue, QColor(0x1B, 0x3F, 0x9E));
     QPainter painter(&canvas);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    QLinearGradient gradient(0, 0, size.width(), size.height());
-    gradient.setColorAt(0, kBrandBlue);
-    gradient.setColorAt(1, QColor(0x1B, 0x3F, 0x9E));
-    painter.fillRect(canvas.rect(), gradient);
+    SmoothPainting(painter);
     DrawBubbles(painter, size, Qt::white, 7);
     const int mark = size.height() * 6 / 10;
     DrawMarkAt(painter, QRectF(28, (size.height() - mark) / 2.0, mark, mark), MarkLook::White);
@@ -238,14 +228,9 @@ QImage SplashWelcome(QSize size) {
 }
 
 QImage SplashEffects(QSize size) {
-    QImage canvas(size, QImage::Format_ARGB32_Premultiplied);
+    QImage canvas = DiagonalGradientCanvas(size, QColor(0xFF, 0x6F, 0x91), QColor(0x7B, 0x3F, 0xE4));
     QPainter painter(&canvas);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    QLinearGradient gradient(0, 0, size.width(), size.height());
-    gradient.setColorAt(0, QColor(0xFF, 0x6F, 0x91));
-    gradient.setColorAt(1, QColor(0x7B, 0x3F, 0xE4));
-    painter.fillRect(canvas.rect(), gradient);
+    SmoothPainting(painter);
     DrawBubbles(painter, size, QColor(255, 240, 250), 11);
     DrawShadowedText(painter, QRectF(0, 14, size.width(), 48), QStringLiteral("一键音效  直播气氛担当"),
                      CaptionFont(30, true), Qt::white);
@@ -272,8 +257,7 @@ QImage SplashEffects(QSize size) {
 QImage SplashLyrics(QSize size) {
     QImage canvas(size, QImage::Format_ARGB32_Premultiplied);
     QPainter painter(&canvas);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::TextAntialiasing);
+    SmoothPainting(painter);
     FillVertical(painter, canvas.rect(), QColor(0x14, 0x1E, 0x3C), QColor(0x2C, 0x1A, 0x4A));
     DrawBubbles(painter, size, QColor(0x9F, 0xD8, 0xFF), 23);
     DrawShadowedText(painter, QRectF(0, 18, size.width(), 40), QStringLiteral("桌面歌词  随歌滚动"),
@@ -308,8 +292,7 @@ QImage SplashLyrics(QSize size) {
 QImage UpdaterBackground(QSize size) {
     QImage canvas(size, QImage::Format_ARGB32_Premultiplied);
     QPainter painter(&canvas);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::TextAntialiasing);
+    SmoothPainting(painter);
     // Upper part in the program's blue behind the title; the lower part stays light for the status texts.
     FillVertical(painter, QRectF(0, 0, size.width(), 200), kBrandBlue, QColor(0x0B, 0x6F, 0xD0));
     FillVertical(painter, QRectF(0, 200, size.width(), size.height() - 200), QColor(0xF6, 0xFA, 0xFE),

@@ -28,6 +28,11 @@ QPainterPath Ellipse(QPointF centre, qreal rx, qreal ry, qreal angleDegrees) {
     return turn.map(path);
 }
 
+// The open box that the download arrow and the tick stand in.
+QPainterPath Tray() {
+    return StrokePath(Polyline({{12, 62}, {12, 86}, {88, 86}, {88, 62}}, false), 9);
+}
+
 // A loop of two arrows: right along the top, left along the bottom.
 QPainterPath LoopArrows(qreal top, qreal bottom) {
     QPainterPath upper;
@@ -64,13 +69,23 @@ QPainterPath StrokePath(const QPainterPath& path, qreal width) {
     return Winding(stroker.createStroke(path));
 }
 
-QPainterPath Triangle(QPointF a, QPointF b, QPointF c) {
+QPainterPath Polyline(std::initializer_list<QPointF> points, bool closed) {
     QPainterPath path;
-    path.moveTo(a);
-    path.lineTo(b);
-    path.lineTo(c);
-    path.closeSubpath();
+    for (const QPointF& point : points) {
+        if (path.elementCount() == 0) {
+            path.moveTo(point);
+        } else {
+            path.lineTo(point);
+        }
+    }
+    if (closed) {
+        path.closeSubpath();
+    }
     return Winding(path);
+}
+
+QPainterPath Triangle(QPointF a, QPointF b, QPointF c) {
+    return Polyline({a, b, c}, true);
 }
 
 QPainterPath Ring(QPointF centre, qreal radius, qreal width) {
@@ -79,6 +94,19 @@ QPainterPath Ring(QPointF centre, qreal radius, qreal width) {
     QPainterPathStroker stroker;
     stroker.setWidth(width);
     return Winding(stroker.createStroke(circle));
+}
+
+QPainterPath SoundWaves(QPointF centre, qreal innerRadius, qreal outerRadius, qreal sweepDegrees,
+                        qreal width) {
+    QPainterPath waves;
+    for (qreal radius : {innerRadius, outerRadius}) {
+        QPainterPath wave;
+        const QRectF box(centre.x() - radius, centre.y() - radius, 2 * radius, 2 * radius);
+        wave.arcMoveTo(box, -sweepDegrees / 2);
+        wave.arcTo(box, -sweepDegrees / 2, sweepDegrees);
+        waves = waves.united(StrokePath(wave, width));
+    }
+    return waves;
 }
 
 QPainterPath TextOutline(const QString& text, qreal pixelSize, QPointF centre) {
@@ -117,23 +145,8 @@ QPainterPath NextGlyph() {
 }
 
 QPainterPath VolumeGlyph() {
-    QPainterPath speaker;
-    speaker.moveTo(8, 37);
-    speaker.lineTo(26, 37);
-    speaker.lineTo(50, 16);
-    speaker.lineTo(50, 84);
-    speaker.lineTo(26, 63);
-    speaker.lineTo(8, 63);
-    speaker.closeSubpath();
-    QPainterPath path = Winding(speaker);
-    for (qreal radius : {18.0, 34.0}) {
-        QPainterPath wave;
-        const QRectF box(50 - radius, 50 - radius, 2 * radius, 2 * radius);
-        wave.arcMoveTo(box, -48);
-        wave.arcTo(box, -48, 96);
-        path = path.united(StrokePath(wave, 8));
-    }
-    return path;
+    const QPainterPath speaker = Polyline({{8, 37}, {26, 37}, {50, 16}, {50, 84}, {26, 63}, {8, 63}}, true);
+    return speaker.united(SoundWaves({50, 50}, 18, 34, 96, 8));
 }
 
 QPainterPath HeartShape() {
@@ -154,27 +167,13 @@ QPainterPath HeartOutlineGlyph() {
 QPainterPath DownloadGlyph() {
     QPainterPath path = Winding(Rect(43, 8, 14, 40, 3));
     path = path.united(Triangle({24, 42}, {76, 42}, {50, 70}));
-    QPainterPath tray;
-    tray.moveTo(12, 62);
-    tray.lineTo(12, 86);
-    tray.lineTo(88, 86);
-    tray.lineTo(88, 62);
-    path = path.united(StrokePath(tray, 9));
+    path = path.united(Tray());
     return path;
 }
 
 QPainterPath DownloadedGlyph() {
-    QPainterPath tick;
-    tick.moveTo(24, 38);
-    tick.lineTo(44, 58);
-    tick.lineTo(78, 16);
-    QPainterPath path = StrokePath(tick, 11);
-    QPainterPath tray;
-    tray.moveTo(12, 62);
-    tray.lineTo(12, 86);
-    tray.lineTo(88, 86);
-    tray.lineTo(88, 62);
-    path = path.united(StrokePath(tray, 9));
+    QPainterPath path = StrokePath(Polyline({{24, 38}, {44, 58}, {78, 16}}, false), 11);
+    path = path.united(Tray());
     return path;
 }
 

@@ -3,14 +3,20 @@
 // picture and fills them; overlapping pieces add up (winding fill).
 #include <QPainterPath>
 #include <QString>
+#include <initializer_list>
 
 namespace skin {
 
 // Building blocks.
 QPainterPath StrokeLine(QPointF from, QPointF to, qreal width);
 QPainterPath StrokePath(const QPainterPath& path, qreal width);
+// Straight lines through the points; closed: back to the first point as the outline of an area.
+QPainterPath Polyline(std::initializer_list<QPointF> points, bool closed);
 QPainterPath Triangle(QPointF a, QPointF b, QPointF c);
 QPainterPath Ring(QPointF centre, qreal radius, qreal width);
+// Two arcs opening to the right around a centre, as sound spreading from a speaker.
+QPainterPath SoundWaves(QPointF centre, qreal innerRadius, qreal outerRadius, qreal sweepDegrees,
+                        qreal width);
 QPainterPath TextOutline(const QString& text, qreal pixelSize, QPointF centre);
 
 // Transport buttons.
