@@ -73,17 +73,17 @@ applause() {
     # Bash gives every subshell a new random seed, so the crowd's timings are seeded here, in the shell that
     # draws them, and never drawn inside a command substitution.
     RANDOM=4242
-    local clappers=() c i parts start gap
+    local clappers=() c i pieces start gap
     for c in 900 1100 1300 1500 1700 1900 2100 2300 1000 1600 2000 2500; do
         local one; one="$(clap $c)"
         start=$((RANDOM % 25 + 1))
-        parts=("$(silence "0.$start")")
+        pieces=("$(silence "0.$start")")
         for i in $(seq 1 12); do
             gap=$((RANDOM % 12 + 14))
-            parts+=("$one" "$(silence "0.$gap")")
+            pieces+=("$one" "$(silence "0.$gap")")
         done
         local track; track="$(tmp)"
-        "${SOX[@]}" "${parts[@]}" "$track" vol "0.$((RANDOM % 5 + 5))"
+        "${SOX[@]}" "${pieces[@]}" "$track" vol "0.$((RANDOM % 5 + 5))"
         clappers+=("$track")
     done
     local f; f="$(tmp)"
@@ -161,11 +161,11 @@ fanfare() {
 }
 
 sad_trombone() {
-    local notes=() spec
-    for spec in "392-370 0.45" "370-349 0.45" "349-330 0.45"; do
+    local notes=() tune
+    for tune in "392-370 0.45" "370-349 0.45" "349-330 0.45"; do
         local note; note="$(tmp)"
         # shellcheck disable=SC2086
-        "${SOX[@]}" -n -r $RATE -c 1 "$note" synth ${spec#* } sawtooth ${spec% *} fade q 0.02 ${spec#* } 0.08
+        "${SOX[@]}" -n -r $RATE -c 1 "$note" synth ${tune#* } sawtooth ${tune% *} fade q 0.02 ${tune#* } 0.08
         notes+=("$note")
     done
     local last; last="$(tmp)"
@@ -180,10 +180,10 @@ crickets() {
     "${SOX[@]}" -n -r $RATE -c 1 "$chirp" synth 0.16 sine 4600 tremolo 45 100 fade q 0.01 0.16 0.03
     local gap; gap="$(silence 0.09)"
     local pause; pause="$(silence 0.55)"
-    local parts=() i
-    for i in 1 2 3 4; do parts+=("$chirp" "$gap" "$chirp" "$gap" "$chirp" "$pause"); done
+    local pieces=() i
+    for i in 1 2 3 4; do pieces+=("$chirp" "$gap" "$chirp" "$gap" "$chirp" "$pause"); done
     local song; song="$(tmp)"
-    "${SOX[@]}" "${parts[@]}" "$song" vol 0.6
+    "${SOX[@]}" "${pieces[@]}" "$song" vol 0.6
     local night; night="$(tmp)"
     "${SOX[@]}" -n -r $RATE -c 1 "$night" synth 3.4 brownnoise lowpass 600 vol 0.15
     local f; f="$(tmp)"
