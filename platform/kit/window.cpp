@@ -360,6 +360,21 @@ Window::Window(const Form& form) : impl_(std::make_unique<WindowImpl>()) {
             control->Impl().widget->raise();
         }
     }
+    // A super button drawn over an edit box (a search icon at the box's end) stays above it and clickable.
+    for (auto& button : impl_->controls) {
+        QWidget* buttonWidget = button->Impl().widget;
+        if (button->GetKind() != Kind::SuperButton || !buttonWidget) {
+            continue;
+        }
+        for (auto& edit : impl_->controls) {
+            QWidget* editWidget = edit->Impl().widget;
+            if (edit->GetKind() == Kind::EditBox && editWidget &&
+                editWidget->parentWidget() == buttonWidget->parentWidget() &&
+                editWidget->geometry().intersects(buttonWidget->geometry())) {
+                buttonWidget->raise();
+            }
+        }
+    }
     for (const MenuSpec& menu : form.menus) {
         impl_->menus.emplace(menu.name, std::make_unique<Menu>(menu));
     }

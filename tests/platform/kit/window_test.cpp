@@ -170,6 +170,15 @@ TEST_F(KitTest, TransparentLabelLiesOverTheControlsItCoversAndDragsTheWindow) {
     const auto children = parent->children();
     EXPECT_GT(children.indexOf(label.Impl().widget), children.indexOf(picture.Impl().widget));
 
+    // A super button over an edit box stays above it.
+    kit::Form overlap = SampleForm();
+    overlap.controls.push_back({kit::Kind::SuperButton, G("超级按钮_搜索"), "", 300, 8, 38, 32, ""});
+    overlap.controls.push_back({kit::Kind::EditBox, G("编辑框_关键词"), "", 200, 10, 120, 24, ""});
+    kit::Window searchWindow(overlap);
+    const auto siblings = searchWindow.Find(G("超级按钮_搜索"))->Impl().widget->parentWidget()->children();
+    EXPECT_GT(siblings.indexOf(searchWindow.Find(G("超级按钮_搜索"))->Impl().widget),
+              siblings.indexOf(searchWindow.Find(G("编辑框_关键词"))->Impl().widget));
+
     label.On(kit::Event::LeftButtonDown, [&](const kit::EventArgs&) { window.StartDrag(); });
     QWidget* widget = label.Impl().widget;
     const QPoint local(10, 10);
