@@ -14,8 +14,8 @@
 //     sonaro::audio::AdvanceMilliseconds(500);      // mixes exactly 22050 frames, on this thread
 //     std::vector<int16_t> mixed = sonaro::audio::TakeRecording(1);   // 44100 samples (L, R, L, R, ...)
 //
-// Everything here may be called from any thread; it is serialised with the library-shaped functions.
-#include <chrono>
+// Everything here may be called from any thread; it is serialised with the library-shaped functions. The
+// header stays free of <chrono>, whose texts do not compile in the GBK targets.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -59,9 +59,9 @@ int OutputOpenCount();
 uint64_t DownloadedBytes(HSTREAM handle);
 // True once at least `bytes` are downloaded or the download has ended; false when the bound passes first or
 // the handle is unknown.
-bool WaitForDownloadedBytes(HSTREAM handle, uint64_t bytes, std::chrono::milliseconds bound);
+bool WaitForDownloadedBytes(HSTREAM handle, uint64_t bytes, int64_t boundMilliseconds);
 // True once the download has ended (complete, cut short or failed).
-bool WaitForDownloadEnd(HSTREAM handle, std::chrono::milliseconds bound);
+bool WaitForDownloadEnd(HSTREAM handle, int64_t boundMilliseconds);
 
 // Decodes a whole MP3 held in memory into the mixed format, as a stream would play it; empty when it is not
 // MP3. For comparing what a device mixed with what a clip holds.

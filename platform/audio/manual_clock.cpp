@@ -5,7 +5,7 @@
 namespace sonaro::audio {
 
 class ManualOutput : public Output {
-public:
+  public:
     ManualOutput(ManualClockBackend* backend, int device, RenderFunction render)
         : backend_(backend), device_(device), render_(std::move(render)) {}
     ~ManualOutput() override { backend_->Remove(this); }
@@ -20,7 +20,7 @@ public:
     bool started() const { return started_; }
     void Render(int16_t* out, int frames) { render_(out, frames); }
 
-private:
+  private:
     ManualClockBackend* backend_;
     int device_;
     RenderFunction render_;

@@ -11,7 +11,7 @@ namespace sonaro::audio {
 class ManualOutput;
 
 class ManualClockBackend : public Backend {
-public:
+  public:
     explicit ManualClockBackend(std::vector<std::string> deviceNames) : names_(std::move(deviceNames)) {}
 
     int DeviceCount() override { return static_cast<int>(names_.size()); }
@@ -24,7 +24,7 @@ public:
 
     static constexpr int kBlockFrames = 1024;
 
-private:
+  private:
     friend class ManualOutput;
     void Remove(ManualOutput* output);
 

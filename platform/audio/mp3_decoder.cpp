@@ -41,7 +41,9 @@ mpg123_ssize_t ReadMemory(void* handle, void* out, size_t count) {
 
 off_t SeekMemory(void* handle, off_t offset, int whence) {
     auto* r = static_cast<MemoryReader*>(handle);
-    off_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? static_cast<off_t>(r->pos) : static_cast<off_t>(r->size);
+    off_t base = whence == SEEK_SET   ? 0
+                 : whence == SEEK_CUR ? static_cast<off_t>(r->pos)
+                                      : static_cast<off_t>(r->size);
     off_t target = base + offset;
     if (target < 0 || target > static_cast<off_t>(r->size)) {
         return -1;
@@ -84,7 +86,9 @@ Mp3Decoder::Mp3Decoder() {
     }
 }
 
-Mp3Decoder::~Mp3Decoder() { Close(); }
+Mp3Decoder::~Mp3Decoder() {
+    Close();
+}
 
 void Mp3Decoder::Close() {
     if (handle_ != nullptr) {
@@ -139,8 +143,8 @@ bool Mp3Decoder::FindFormat(const unsigned char* data, std::size_t available) {
     return true;
 }
 
-int Mp3Decoder::Decode(const unsigned char* data, std::size_t available, bool complete, int16_t* out, int frames,
-                       Status* status) {
+int Mp3Decoder::Decode(const unsigned char* data, std::size_t available, bool complete, int16_t* out,
+                       int frames, Status* status) {
     *status = Status::kOk;
     if (handle_ == nullptr) {
         *status = Status::kEnd;
@@ -181,7 +185,8 @@ int64_t Mp3Decoder::Seek(int64_t frame, int64_t currentFrame, std::size_t availa
     auto seekTo = [&](int64_t target) -> int64_t {
         off_t inputOffset = 0;
         off_t reached = mpg123_feedseek(handle_, static_cast<off_t>(target), SEEK_SET, &inputOffset);
-        if (reached < 0 || inputOffset < 0 || (!complete && static_cast<std::size_t>(inputOffset) > available)) {
+        if (reached < 0 || inputOffset < 0 ||
+            (!complete && static_cast<std::size_t>(inputOffset) > available)) {
             return -1;
         }
         fed_ = std::min(static_cast<std::size_t>(inputOffset), available);

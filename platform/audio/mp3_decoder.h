@@ -22,7 +22,7 @@ struct Mp3Scan {
 Mp3Scan ScanMp3(const unsigned char* data, std::size_t size);
 
 class Mp3Decoder {
-public:
+  public:
     Mp3Decoder();
     ~Mp3Decoder();
     Mp3Decoder(const Mp3Decoder&) = delete;
@@ -45,8 +45,8 @@ public:
                Status* status);
 
     // Moves to a frame of the decoded output; the input is fed again from where that frame's data starts.
-    // Returns the frame reached, or -1 when it cannot (the data there is not here yet, or no format yet); then
-    // the decoder goes back to `currentFrame`.
+    // Returns the frame reached, or -1 when it cannot (the data there is not here yet, or no format yet);
+    // then the decoder goes back to `currentFrame`.
     int64_t Seek(int64_t frame, int64_t currentFrame, std::size_t available, bool complete);
 
     // The decoder's estimate of the length in frames (from an information header, or the bit rate and the
@@ -54,7 +54,7 @@ public:
     int64_t EstimatedFrames();
     void SetAnnouncedSize(int64_t bytes);
 
-private:
+  private:
     void Close();
 
     mpg123_handle_struct* handle_ = nullptr;

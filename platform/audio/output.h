@@ -28,14 +28,14 @@ inline constexpr int kBytesPerFrame = 4;
 using RenderFunction = std::function<void(int16_t* out, int frames)>;
 
 class Output {
-public:
+  public:
     virtual ~Output() = default;
     virtual bool Start() = 0;
     virtual void Stop() = 0;
 };
 
 class Backend {
-public:
+  public:
     virtual ~Backend() = default;
     // Number of output devices in the sound library's numbering: devices 1..DeviceCount() exist (1 is the
     // system's default). 0 when the sound system is not available.

@@ -14,7 +14,7 @@ namespace {
 constexpr int kBlockFrames = 441;  // 10 ms
 
 class PacedSilentOutput : public Output {
-public:
+  public:
     explicit PacedSilentOutput(RenderFunction render) : render_(std::move(render)) {}
     ~PacedSilentOutput() override { Stop(); }
 
@@ -39,7 +39,7 @@ public:
         }
     }
 
-private:
+  private:
     void Run() {
         std::vector<int16_t> block(kBlockFrames * kChannels);
         auto next = std::chrono::steady_clock::now();

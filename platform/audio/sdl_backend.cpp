@@ -12,8 +12,9 @@ namespace {
 constexpr int kBufferFrames = 512;  // about 12 ms a block
 
 class SdlOutput : public Output {
-public:
-    SdlOutput(SDL_AudioDeviceID id, std::unique_ptr<RenderFunction> render) : id_(id), render_(std::move(render)) {}
+  public:
+    SdlOutput(SDL_AudioDeviceID id, std::unique_ptr<RenderFunction> render)
+        : id_(id), render_(std::move(render)) {}
     ~SdlOutput() override {
         if (id_ != 0) {
             SDL_CloseAudioDevice(id_);
@@ -45,7 +46,7 @@ public:
     // Pausing takes SDL's device lock, so a callback in progress has finished when it returns.
     void Stop() override { SDL_PauseAudioDevice(id_, 1); }
 
-private:
+  private:
     static void Callback(void* user, Uint8* stream, int length) {
         auto* render = static_cast<RenderFunction*>(user);
         (*render)(reinterpret_cast<int16_t*>(stream), length / kBytesPerFrame);
@@ -56,7 +57,7 @@ private:
 };
 
 class SdlBackend : public Backend {
-public:
+  public:
     SdlBackend() {
         // SDL would otherwise take SIGINT and SIGTERM over, and the program could no longer be ended by them.
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -104,12 +105,14 @@ public:
         return SdlOutput::Open(device == 1 ? nullptr : name.c_str(), std::move(render));
     }
 
-private:
+  private:
     bool ready_ = false;
 };
 
 }  // namespace
 
-std::unique_ptr<Backend> MakeSdlBackend() { return std::make_unique<SdlBackend>(); }
+std::unique_ptr<Backend> MakeSdlBackend() {
+    return std::make_unique<SdlBackend>();
+}
 
 }  // namespace sonaro::audio

@@ -39,7 +39,7 @@ bool Fail(int code) {
 }
 
 class SoundLayer {
-public:
+  public:
     ~SoundLayer() { Shutdown(); }
 
     static SoundLayer& Get() {
@@ -60,7 +60,8 @@ public:
             return Fail(BASS_ERROR_DEVICE);
         }
         int number = static_cast<int>(device);
-        std::string name = number == 0 ? std::string("No sound") : codepage::Utf8ToGbk(backend.DeviceName(number));
+        std::string name =
+            number == 0 ? std::string("No sound") : codepage::Utf8ToGbk(backend.DeviceName(number));
         info->name = Intern(name);
         info->driver = Intern(number == 0 ? std::string() : backend.DriverName());
         info->flags = BASS_DEVICE_ENABLED | (number == 1 ? BASS_DEVICE_DEFAULT : 0);
@@ -133,7 +134,8 @@ public:
         std::vector<std::unique_ptr<Output>> outputs;
         {
             std::lock_guard<std::mutex> lock(mutex_);
-            bool any = std::any_of(devices_.begin(), devices_.end(), [](auto& d) { return d.second.initialised; });
+            bool any =
+                std::any_of(devices_.begin(), devices_.end(), [](auto& d) { return d.second.initialised; });
             if (!any) {
                 return Fail(BASS_ERROR_INIT);
             }
@@ -293,7 +295,8 @@ public:
                 error = source->failed ? BASS_ERROR_FILEOPEN : BASS_ERROR_FILEFORM;
                 break;
             }
-            if (!changed_.wait_until(lock, deadline, [&] { return source->bytes.size() > seen || source->complete; })) {
+            if (!changed_.wait_until(lock, deadline,
+                                     [&] { return source->bytes.size() > seen || source->complete; })) {
                 error = BASS_ERROR_TIMEOUT;
                 break;
             }
@@ -400,9 +403,8 @@ public:
             return false;
         }
         std::shared_ptr<StreamSource> source = it->second->SourcePointer();
-        return changed_.wait_for(lock, bound, [&] {
-            return source->complete || (!untilEnd && source->bytes.size() >= bytes);
-        });
+        return changed_.wait_for(
+            lock, bound, [&] { return source->complete || (!untilEnd && source->bytes.size() >= bytes); });
     }
 
     void Shutdown() {
@@ -428,7 +430,7 @@ public:
         changed_.notify_all();
     }
 
-private:
+  private:
     struct Device {
         std::unique_ptr<Output> output;
         bool initialised = false;
@@ -515,7 +517,8 @@ private:
         mixedFrames_ += frames;
         if (mixedFrames_ >= kSampleRate) {
             double audioSeconds = static_cast<double>(mixedFrames_) / kSampleRate;
-            cpuPercent_ = static_cast<float>(std::chrono::duration<double>(busy_).count() / audioSeconds * 100.0);
+            cpuPercent_ =
+                static_cast<float>(std::chrono::duration<double>(busy_).count() / audioSeconds * 100.0);
             busy_ = {};
             mixedFrames_ = 0;
         }
@@ -545,7 +548,9 @@ private:
     float cpuPercent_ = 0.0f;
 };
 
-SoundLayer& Layer() { return SoundLayer::Get(); }
+SoundLayer& Layer() {
+    return SoundLayer::Get();
+}
 
 bool ReadWholeFile(const std::string& nativePath, std::vector<unsigned char>* bytes) {
     std::ifstream file(nativePath, std::ios::binary);
@@ -558,26 +563,51 @@ bool ReadWholeFile(const std::string& nativePath, std::vector<unsigned char>* by
 
 }  // namespace
 
-// ---- audio_control.h ---------------------------------------------------------------------------------------
+// ---- audio_control.h
+// ---------------------------------------------------------------------------------------
 
-void UseSdlOutput() { Layer().UseBackend(false, {}); }
-void UseManualClock(std::vector<std::string> deviceNames) { Layer().UseBackend(true, std::move(deviceNames)); }
-bool IsManualClock() { return Layer().IsManual(); }
-void AdvanceFrames(int64_t frames) { Layer().Advance(frames); }
-void AdvanceMilliseconds(int64_t milliseconds) { Layer().Advance(milliseconds * kSampleRate / 1000); }
-void StartRecording(int device) { Layer().SetRecording(device, true); }
-std::vector<int16_t> TakeRecording(int device) { return Layer().TakeRecording(device); }
-void StopRecording(int device) { Layer().SetRecording(device, false); }
-void SetMixObserver(MixObserver observer) { Layer().SetObserver(std::move(observer)); }
-int OutputOpenCount() { return Layer().OpenCount(); }
-uint64_t DownloadedBytes(HSTREAM handle) { return Layer().Downloaded(handle); }
-bool WaitForDownloadedBytes(HSTREAM handle, uint64_t bytes, std::chrono::milliseconds bound) {
-    return Layer().WaitDownload(handle, bytes, false, bound);
+void UseSdlOutput() {
+    Layer().UseBackend(false, {});
 }
-bool WaitForDownloadEnd(HSTREAM handle, std::chrono::milliseconds bound) {
-    return Layer().WaitDownload(handle, 0, true, bound);
+void UseManualClock(std::vector<std::string> deviceNames) {
+    Layer().UseBackend(true, std::move(deviceNames));
 }
-void Shutdown() { Layer().Shutdown(); }
+bool IsManualClock() {
+    return Layer().IsManual();
+}
+void AdvanceFrames(int64_t frames) {
+    Layer().Advance(frames);
+}
+void AdvanceMilliseconds(int64_t milliseconds) {
+    Layer().Advance(milliseconds * kSampleRate / 1000);
+}
+void StartRecording(int device) {
+    Layer().SetRecording(device, true);
+}
+std::vector<int16_t> TakeRecording(int device) {
+    return Layer().TakeRecording(device);
+}
+void StopRecording(int device) {
+    Layer().SetRecording(device, false);
+}
+void SetMixObserver(MixObserver observer) {
+    Layer().SetObserver(std::move(observer));
+}
+int OutputOpenCount() {
+    return Layer().OpenCount();
+}
+uint64_t DownloadedBytes(HSTREAM handle) {
+    return Layer().Downloaded(handle);
+}
+bool WaitForDownloadedBytes(HSTREAM handle, uint64_t bytes, int64_t boundMilliseconds) {
+    return Layer().WaitDownload(handle, bytes, false, std::chrono::milliseconds(boundMilliseconds));
+}
+bool WaitForDownloadEnd(HSTREAM handle, int64_t boundMilliseconds) {
+    return Layer().WaitDownload(handle, 0, true, std::chrono::milliseconds(boundMilliseconds));
+}
+void Shutdown() {
+    Layer().Shutdown();
+}
 
 std::vector<int16_t> DecodeMp3(std::string_view bytes) {
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
@@ -601,25 +631,40 @@ std::vector<int16_t> DecodeMp3(std::string_view bytes) {
 
 }  // namespace sonaro::audio
 
-// ---- bass.h --------------------------------------------------------------------------------------------------
+// ---- bass.h
+// --------------------------------------------------------------------------------------------------
 
 using sonaro::audio::kBytesPerFrame;
 using sonaro::audio::kSampleRate;
 using sonaro::audio::Layer;
 using sonaro::audio::Stream;
 
-bool BASS_GetDeviceInfo(uint32_t device, BASS_DEVICEINFO* info) { return Layer().GetDeviceInfo(device, info); }
+bool BASS_GetDeviceInfo(uint32_t device, BASS_DEVICEINFO* info) {
+    return Layer().GetDeviceInfo(device, info);
+}
 
 bool BASS_Init(int device, uint32_t /*freq*/, uint32_t /*flags*/, void* /*win*/, const void* /*clsid*/) {
     return Layer().Init(device);
 }
 
-bool BASS_Free() { return Layer().Free(); }
-uint32_t BASS_GetDevice() { return Layer().GetDevice(); }
-bool BASS_SetVolume(float volume) { return Layer().SetVolume(volume); }
-float BASS_GetVolume() { return Layer().GetVolume(); }
-float BASS_GetCPU() { return Layer().GetCpu(); }
-int BASS_ErrorGetCode() { return sonaro::audio::tLastError; }
+bool BASS_Free() {
+    return Layer().Free();
+}
+uint32_t BASS_GetDevice() {
+    return Layer().GetDevice();
+}
+bool BASS_SetVolume(float volume) {
+    return Layer().SetVolume(volume);
+}
+float BASS_GetVolume() {
+    return Layer().GetVolume();
+}
+float BASS_GetCPU() {
+    return Layer().GetCpu();
+}
+int BASS_ErrorGetCode() {
+    return sonaro::audio::tLastError;
+}
 
 HSTREAM BASS_StreamCreateFile(bool mem, const void* file, QWORD offset, QWORD length, uint32_t /*flags*/) {
     if (file == nullptr) {
@@ -653,12 +698,14 @@ HSTREAM BASS_StreamCreateURL(const char* url, uint32_t offset, uint32_t /*flags*
     return Layer().CreateFromUrl(url, offset);
 }
 
-bool BASS_StreamFree(HSTREAM handle) { return Layer().StreamFree(handle); }
+bool BASS_StreamFree(HSTREAM handle) {
+    return Layer().StreamFree(handle);
+}
 
 bool BASS_ChannelPlay(HSTREAM handle, bool restart) {
     return Layer().WithStream(
-        handle,
-        [&](Stream& s) { return s.Play(restart) ? true : sonaro::audio::Fail(BASS_ERROR_POSITION); }, false);
+        handle, [&](Stream& s) { return s.Play(restart) ? true : sonaro::audio::Fail(BASS_ERROR_POSITION); },
+        false);
 }
 
 bool BASS_ChannelPause(HSTREAM handle) {
@@ -682,7 +729,8 @@ bool BASS_ChannelStop(HSTREAM handle) {
 }
 
 uint32_t BASS_ChannelIsActive(HSTREAM handle) {
-    return Layer().WithStream(handle, [](Stream& s) { return s.ActiveState(); }, BASS_ACTIVE_STOPPED);
+    return Layer().WithStream(
+        handle, [](Stream& s) { return s.ActiveState(); }, BASS_ACTIVE_STOPPED);
 }
 
 bool BASS_ChannelSetAttribute(HSTREAM handle, uint32_t attrib, float value) {
@@ -703,7 +751,8 @@ bool BASS_ChannelGetAttribute(HSTREAM handle, uint32_t attrib, float* value) {
         handle,
         [&](Stream& s) {
             if (attrib != BASS_ATTRIB_VOL || value == nullptr) {
-                return sonaro::audio::Fail(attrib != BASS_ATTRIB_VOL ? BASS_ERROR_ILLTYPE : BASS_ERROR_ILLPARAM);
+                return sonaro::audio::Fail(attrib != BASS_ATTRIB_VOL ? BASS_ERROR_ILLTYPE
+                                                                     : BASS_ERROR_ILLPARAM);
             }
             *value = s.volume;
             return true;
@@ -750,11 +799,13 @@ bool BASS_ChannelSetPosition(HSTREAM handle, QWORD pos, uint32_t mode) {
                 return sonaro::audio::Fail(BASS_ERROR_NOTAVAIL);
             }
             int64_t length = s.LengthFrames();
-            if (pos == BASS_QWORD_FAIL || (length >= 0 && pos / kBytesPerFrame > static_cast<QWORD>(length))) {
+            if (pos == BASS_QWORD_FAIL ||
+                (length >= 0 && pos / kBytesPerFrame > static_cast<QWORD>(length))) {
                 return sonaro::audio::Fail(BASS_ERROR_POSITION);
             }
-            return s.SeekFrames(static_cast<int64_t>(pos / kBytesPerFrame)) ? true
-                                                                             : sonaro::audio::Fail(BASS_ERROR_POSITION);
+            return s.SeekFrames(static_cast<int64_t>(pos / kBytesPerFrame))
+                       ? true
+                       : sonaro::audio::Fail(BASS_ERROR_POSITION);
         },
         false);
 }

@@ -10,7 +10,9 @@ namespace sonaro::audio {
 Stream::Stream(HSTREAM handle, int device, std::shared_ptr<StreamSource> source)
     : handle_(handle), device_(device), source_(std::move(source)) {}
 
-Stream::~Stream() { download_.reset(); }
+Stream::~Stream() {
+    download_.reset();
+}
 
 int Stream::Produce(int16_t* out, int frames) {
     StreamSource& src = *source_;

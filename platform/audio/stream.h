@@ -16,15 +16,15 @@ namespace sonaro::audio {
 
 struct StreamSource {
     std::vector<unsigned char> bytes;
-    bool complete = true;     // no more bytes will come
-    bool failed = false;      // the download gave no usable answer
-    int64_t announced = -1;   // bytes the server announced, -1 when unknown
-    bool scanned = false;     // `scan` walked the complete data
+    bool complete = true;    // no more bytes will come
+    bool failed = false;     // the download gave no usable answer
+    int64_t announced = -1;  // bytes the server announced, -1 when unknown
+    bool scanned = false;    // `scan` walked the complete data
     Mp3Scan scan;
 };
 
 class Stream {
-public:
+  public:
     enum class State { kStopped, kPlaying, kPaused };
 
     Stream(HSTREAM handle, int device, std::shared_ptr<StreamSource> source);
@@ -60,7 +60,7 @@ public:
     // 128 magnitudes of the last 256 frames played.
     void Fft256(float* magnitudes) const;
 
-private:
+  private:
     void Remember(const int16_t* frames, int count);
 
     HSTREAM handle_;

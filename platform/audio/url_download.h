@@ -12,14 +12,14 @@
 namespace sonaro::audio {
 
 class UrlDownload {
-public:
+  public:
     struct Callbacks {
         // Once, before the first byte: the length the server announced (-1 when unknown).
         std::function<void(int64_t announcedBytes)> onStart;
         std::function<void(const char* data, std::size_t size)> onData;
         // Once, at the end. `failed` when no usable answer came (no connection, a status other than 2xx,
-        // nothing at all); a transfer that breaks off after some data ends without failure: the data so far is
-        // what there is.
+        // nothing at all); a transfer that breaks off after some data ends without failure: the data so far
+        // is what there is.
         std::function<void(bool failed)> onEnd;
     };
 
@@ -32,7 +32,7 @@ public:
     UrlDownload(const UrlDownload&) = delete;
     UrlDownload& operator=(const UrlDownload&) = delete;
 
-private:
+  private:
     void Run();
 
     std::string url_;

@@ -25,7 +25,7 @@ namespace audio = sonaro::audio;
 
 constexpr QWORD kFrame = 4;
 constexpr int64_t kRate = 44100;
-constexpr auto kBound = 20s;  // generous bound on a download thread; never an expected duration
+constexpr int64_t kBound = 20000;  // ms: a generous bound on a download thread, never an expected duration
 
 std::string ReadFixture(const std::string& name) {
     std::ifstream file(testsupport::FixturePath("audio/" + name), std::ios::binary);
@@ -48,7 +48,7 @@ int MaxDifference(const std::vector<int16_t>& mixed, const std::vector<int16_t>&
 }
 
 class ManualClockTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         audio::UseManualClock({"First output", "Second output"});
         ASSERT_TRUE(BASS_Init(1, 44100, 0, nullptr, nullptr));
@@ -64,7 +64,8 @@ TEST_F(ManualClockTest, LengthsOfRealFilesAreExact) {
     const Case cases[] = {
         {"tone_cbr.mp3", 2 * kRate},
         {"loud_square.mp3", kRate},
-        {"vbr_no_header.mp3", static_cast<int64_t>(audio::DecodeMp3(ReadFixture("vbr_no_header.mp3")).size() / 2)},
+        {"vbr_no_header.mp3",
+         static_cast<int64_t>(audio::DecodeMp3(ReadFixture("vbr_no_header.mp3")).size() / 2)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -401,7 +402,7 @@ TEST_F(ManualClockTest, MasterVolumeScalesTheDevice) {
 // ---- web streams ---------------------------------------------------------------------------------------
 
 class UrlStreamTest : public ManualClockTest {
-protected:
+  protected:
     testsupport::FakeServer server;
     std::string tone = ReadFixture("tone_cbr.mp3");
 
@@ -525,7 +526,7 @@ TEST_F(UrlStreamTest, OffsetAsksForTheRest) {
 // ---- the program's output on SDL's dummy driver ------------------------------------------------------
 
 class SdlDummyTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         audio::UseSdlOutput();
@@ -563,7 +564,7 @@ TEST_F(SdlDummyTest, ListsDevicesAndPlaysInRealTime) {
     ASSERT_TRUE(BASS_ChannelPlay(h, true));
     {
         std::unique_lock<std::mutex> lock(mutex);
-        ASSERT_TRUE(heard.wait_for(lock, kBound, [&] { return sound; }));
+        ASSERT_TRUE(heard.wait_for(lock, std::chrono::milliseconds(kBound), [&] { return sound; }));
     }
     EXPECT_GT(BASS_ChannelGetPosition(h, BASS_POS_BYTE), 0u);
 
