@@ -85,8 +85,9 @@ float BASS_GetVolume();
 float BASS_GetCPU();
 int BASS_ErrorGetCode();
 
-// Streams. The stream belongs to the current device. File: `file` is a GBK path when `mem` is false, else a
-// pointer to `length` bytes (copied: the caller may free them at once). `offset` skips that many bytes of
+// Streams. The stream belongs to the current device. File: `file` is a GBK path when `mem` is false (as the
+// file layer reads paths: "\Sound\x.mp3" lies under the program folder, "/..." is absolute), else a pointer
+// to `length` bytes (copied: the caller may free them at once). `offset` skips that many bytes of
 // the data. URL: http and https only; the call returns once the stream can play (or fails, or times out)
 // while the rest downloads in the background. 0 on failure.
 HSTREAM BASS_StreamCreateFile(bool mem, const void* file, QWORD offset, QWORD length, uint32_t flags);

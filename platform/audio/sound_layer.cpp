@@ -11,7 +11,7 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstring>
-#include <deque>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -25,6 +25,7 @@
 #include "platform/audio/output.h"
 #include "platform/audio/stream.h"
 #include "platform/codepage/codepage.h"
+#include "platform/files/files.h"
 
 namespace sonaro::audio {
 namespace {
@@ -552,8 +553,14 @@ SoundLayer& Layer() {
     return SoundLayer::Get();
 }
 
-bool ReadWholeFile(const std::string& nativePath, std::vector<unsigned char>* bytes) {
-    std::ifstream file(nativePath, std::ios::binary);
+// `gbkPath` as the file layer reads it: "\a\b" under the program folder, "/a/b" from the root.
+bool ReadWholeFile(const char* gbkPath, std::vector<unsigned char>* bytes) {
+    std::error_code error;
+    std::filesystem::path path = files::ToNativePath(gbkPath);
+    if (!std::filesystem::is_regular_file(path, error)) {
+        return false;
+    }
+    std::ifstream file(path, std::ios::binary);
     if (!file) {
         return false;
     }
@@ -675,7 +682,7 @@ HSTREAM BASS_StreamCreateFile(bool mem, const void* file, QWORD offset, QWORD le
     if (mem) {
         const auto* data = static_cast<const unsigned char*>(file);
         bytes.assign(data, data + length);  // a copy: the caller's memory may go away
-    } else if (!sonaro::audio::ReadWholeFile(codepage::GbkToUtf8(static_cast<const char*>(file)), &bytes)) {
+    } else if (!sonaro::audio::ReadWholeFile(static_cast<const char*>(file), &bytes)) {
         sonaro::audio::Fail(BASS_ERROR_FILEOPEN);
         return 0;
     }

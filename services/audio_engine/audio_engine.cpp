@@ -2,10 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
-#include <system_error>
 
-#include "platform/codepage/codepage.h"
+#include "platform/files/files.h"
 
 std::unique_ptr<AudioEngine> gAudioEngine;
 
@@ -20,11 +18,6 @@ double SnapToWhole(double value) {
 int64_t FloorDivide(int64_t value, int64_t divisor) {
     int64_t q = value / divisor;
     return (value % divisor != 0 && value < 0) ? q - 1 : q;
-}
-
-bool FileExists(const std::string& gbkPath) {
-    std::error_code error;
-    return !gbkPath.empty() && std::filesystem::is_regular_file(codepage::GbkToUtf8(gbkPath), error);
 }
 
 }  // namespace
@@ -48,7 +41,7 @@ HSTREAM AudioEngine::CreateStream(const std::string& filePath, const std::string
         return 0;
     }
     QWORD start = static_cast<QWORD>(std::max(offset, 0));
-    if (FileExists(filePath)) {
+    if (!filePath.empty() && files::FileExists(filePath)) {
         return BASS_StreamCreateFile(false, filePath.c_str(), start, 0, 0);
     }
     if (!memory.empty()) {

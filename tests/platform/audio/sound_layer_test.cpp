@@ -568,6 +568,29 @@ TEST_F(SdlDummyTest, ListsDevicesAndPlaysInRealTime) {
     }
     EXPECT_GT(BASS_ChannelGetPosition(h, BASS_POS_BYTE), 0u);
 
+    // The "no sound" device mixes in real time on its own thread, with no output.
+    ASSERT_TRUE(BASS_Init(0, 44100, 0, nullptr, nullptr));
+    EXPECT_EQ(BASS_GetDevice(), 0u);
+    HSTREAM silent = OpenFixture("tone_cbr.mp3");
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        sound = false;
+    }
+    audio::SetMixObserver([&](int device, const int16_t* samples, int frames) {
+        bool any = std::any_of(samples, samples + frames * 2, [](int16_t s) { return s != 0; });
+        if (device == 0 && any) {
+            std::lock_guard<std::mutex> lock(mutex);
+            sound = true;
+            heard.notify_all();
+        }
+    });
+    ASSERT_TRUE(BASS_ChannelPlay(silent, true));
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        ASSERT_TRUE(heard.wait_for(lock, std::chrono::milliseconds(kBound), [&] { return sound; }));
+    }
+    EXPECT_GT(BASS_ChannelGetPosition(silent, BASS_POS_BYTE), 0u);
+
     // The set-up before every song keeps the open output of the same device.
     int opened = audio::OutputOpenCount();
     ASSERT_TRUE(BASS_Free());

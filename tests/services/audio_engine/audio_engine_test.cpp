@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "platform/audio/audio_control.h"
+#include "platform/files/files.h"
 #include "tests/support/fake_server.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -153,6 +155,19 @@ TEST_F(AudioEngineTest, CreateStreamTakesTheFirstSourceThatIsThere) {
     EXPECT_EQ(engine.CreateStream(), 0u);
     EXPECT_EQ(engine.CreateStream("", "", server.Url("/nothing.mp3")), 0u);
     EXPECT_EQ(engine.CreateStream(Fixture("")), 0u) << "a folder is not a file";
+}
+
+TEST_F(AudioEngineTest, ClipPathsUnderTheProgramFolderWithChineseNames) {
+    // A pad's clip: "\Sound\<category>\<name>.mp3" under the program folder, GBK in the program, UTF-8 on
+    // disk.
+    testsupport::TempFolder folder;
+    std::filesystem::create_directories(folder.Path() / "Sound" / u8"热门");
+    std::filesystem::copy_file(Fixture("tone_cbr.mp3"), folder.Path() / "Sound" / u8"热门" / u8"掌声.mp3");
+    files::SetProgramFolder(folder.Path());
+    HSTREAM h = engine.CreateStream("\\Sound\\热门\\掌声.mp3");
+    files::SetProgramFolder({});
+    ASSERT_NE(h, 0u);
+    EXPECT_EQ(engine.LengthText(h), "00:02");
 }
 
 TEST_F(AudioEngineTest, PlayPauseResumeAndRestart) {
