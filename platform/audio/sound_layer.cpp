@@ -140,10 +140,7 @@ class SoundLayer {
             if (!any) {
                 return Fail(BASS_ERROR_INIT);
             }
-            for (auto& [handle, stream] : streams_) {
-                streams.push_back(std::move(stream));
-            }
-            streams_.clear();
+            streams = TakeAllStreams();
             // Every device is released; the physical outputs stay open, mixing silence, so that the set-up
             // that follows (usually of the same device) does not reopen them. The "no sound" device has
             // nothing physical to keep and its pacing thread ends.
@@ -414,10 +411,7 @@ class SoundLayer {
         std::vector<std::unique_ptr<Output>> outputs;
         {
             std::lock_guard<std::mutex> lock(mutex_);
-            for (auto& [handle, stream] : streams_) {
-                streams.push_back(std::move(stream));
-            }
-            streams_.clear();
+            streams = TakeAllStreams();
             for (auto& [number, device] : devices_) {
                 outputs.push_back(std::move(device.output));
             }
@@ -447,6 +441,16 @@ class SoundLayer {
             backend_ = manual_ ? std::make_unique<ManualClockBackend>(manualNames_) : MakeSdlBackend();
         }
         return *backend_;
+    }
+
+    // Every stream leaves the registry; the caller destroys them once the lock is released.
+    std::vector<std::unique_ptr<Stream>> TakeAllStreams() {
+        std::vector<std::unique_ptr<Stream>> taken;
+        for (auto& [handle, stream] : streams_) {
+            taken.push_back(std::move(stream));
+        }
+        streams_.clear();
+        return taken;
     }
 
     int CurrentDevice() {
@@ -492,8 +496,8 @@ class SoundLayer {
         mix_.assign(samples, 0.0f);
         decoded_.resize(samples);
         for (auto& [handle, stream] : streams_) {
-            if (stream->device() != device || stream->ActiveState() == BASS_ACTIVE_PAUSED ||
-                stream->ActiveState() == BASS_ACTIVE_STOPPED) {
+            uint32_t state = stream->ActiveState();
+            if (stream->device() != device || state == BASS_ACTIVE_PAUSED || state == BASS_ACTIVE_STOPPED) {
                 continue;
             }
             int n = stream->Produce(decoded_.data(), frames);

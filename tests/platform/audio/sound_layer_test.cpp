@@ -412,6 +412,15 @@ class UrlStreamTest : public ManualClockTest {
         reply.contentType = "audio/mpeg";
         return reply;
     }
+
+    // The tone served in pieces of `bytes` with a pause of `delayMs` between them.
+    HSTREAM OpenTrickle(std::size_t bytes, int delayMs) {
+        testsupport::Reply slow = Mp3(tone);
+        slow.trickleBytes = bytes;
+        slow.trickleDelayMs = delayMs;
+        server.Route("/slow.mp3", slow);
+        return BASS_StreamCreateURL(server.Url("/slow.mp3").c_str(), 0, 0);
+    }
 };
 
 TEST_F(UrlStreamTest, PlaysWhileItDownloadsAndEndsExactly) {
@@ -475,11 +484,7 @@ TEST_F(UrlStreamTest, BodyCutShortEndsWhereTheDataEnds) {
 }
 
 TEST_F(UrlStreamTest, SlowTrickleStallsThenPlays) {
-    testsupport::Reply slow = Mp3(tone);
-    slow.trickleBytes = 1000;
-    slow.trickleDelayMs = 100;
-    server.Route("/slow.mp3", slow);
-    HSTREAM h = BASS_StreamCreateURL(server.Url("/slow.mp3").c_str(), 0, 0);
+    HSTREAM h = OpenTrickle(1000, 100);
     ASSERT_NE(h, 0u);
     ASSERT_TRUE(BASS_ChannelPlay(h, false));
     // Far more sound than has arrived: the stream runs dry and stalls while data is still coming.
@@ -500,11 +505,7 @@ TEST_F(UrlStreamTest, SlowTrickleStallsThenPlays) {
 }
 
 TEST_F(UrlStreamTest, ReleaseEndsARunningDownload) {
-    testsupport::Reply slow = Mp3(tone);
-    slow.trickleBytes = 1000;
-    slow.trickleDelayMs = 200;
-    server.Route("/slow.mp3", slow);
-    HSTREAM h = BASS_StreamCreateURL(server.Url("/slow.mp3").c_str(), 0, 0);
+    HSTREAM h = OpenTrickle(1000, 200);
     ASSERT_NE(h, 0u);
     EXPECT_LT(audio::DownloadedBytes(h), tone.size());
     ASSERT_TRUE(BASS_Free());  // cancels and joins the download thread
@@ -535,6 +536,29 @@ class SdlDummyTest : public ::testing::Test {
         audio::SetMixObserver(nullptr);
         audio::Shutdown();
     }
+
+    // Plays the stream and waits (bounded) until `device` mixes a block with sound in it.
+    bool PlayAndHear(HSTREAM h, int device) {
+        std::mutex mutex;
+        std::condition_variable heard;
+        bool sound = false;
+        audio::SetMixObserver([&](int mixed, const int16_t* samples, int frames) {
+            if (mixed == device &&
+                std::any_of(samples, samples + frames * 2, [](int16_t s) { return s != 0; })) {
+                std::lock_guard<std::mutex> lock(mutex);
+                sound = true;
+                heard.notify_all();
+            }
+        });
+        bool played = BASS_ChannelPlay(h, true);
+        bool result = false;
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            result = played && heard.wait_for(lock, std::chrono::milliseconds(kBound), [&] { return sound; });
+        }
+        audio::SetMixObserver(nullptr);
+        return result;
+    }
 };
 
 TEST_F(SdlDummyTest, ListsDevicesAndPlaysInRealTime) {
@@ -549,46 +573,15 @@ TEST_F(SdlDummyTest, ListsDevicesAndPlaysInRealTime) {
     EXPECT_STREQ(info.name, "No sound");
 
     ASSERT_TRUE(BASS_Init(1, 44100, 0, nullptr, nullptr));
-    std::mutex mutex;
-    std::condition_variable heard;
-    bool sound = false;
-    audio::SetMixObserver([&](int device, const int16_t* samples, int frames) {
-        bool any = std::any_of(samples, samples + frames * 2, [](int16_t s) { return s != 0; });
-        if (device == 1 && any) {
-            std::lock_guard<std::mutex> lock(mutex);
-            sound = true;
-            heard.notify_all();
-        }
-    });
     HSTREAM h = OpenFixture("tone_cbr.mp3");
-    ASSERT_TRUE(BASS_ChannelPlay(h, true));
-    {
-        std::unique_lock<std::mutex> lock(mutex);
-        ASSERT_TRUE(heard.wait_for(lock, std::chrono::milliseconds(kBound), [&] { return sound; }));
-    }
+    ASSERT_TRUE(PlayAndHear(h, 1));
     EXPECT_GT(BASS_ChannelGetPosition(h, BASS_POS_BYTE), 0u);
 
     // The "no sound" device mixes in real time on its own thread, with no output.
     ASSERT_TRUE(BASS_Init(0, 44100, 0, nullptr, nullptr));
     EXPECT_EQ(BASS_GetDevice(), 0u);
     HSTREAM silent = OpenFixture("tone_cbr.mp3");
-    {
-        std::unique_lock<std::mutex> lock(mutex);
-        sound = false;
-    }
-    audio::SetMixObserver([&](int device, const int16_t* samples, int frames) {
-        bool any = std::any_of(samples, samples + frames * 2, [](int16_t s) { return s != 0; });
-        if (device == 0 && any) {
-            std::lock_guard<std::mutex> lock(mutex);
-            sound = true;
-            heard.notify_all();
-        }
-    });
-    ASSERT_TRUE(BASS_ChannelPlay(silent, true));
-    {
-        std::unique_lock<std::mutex> lock(mutex);
-        ASSERT_TRUE(heard.wait_for(lock, std::chrono::milliseconds(kBound), [&] { return sound; }));
-    }
+    ASSERT_TRUE(PlayAndHear(silent, 0));
     EXPECT_GT(BASS_ChannelGetPosition(silent, BASS_POS_BYTE), 0u);
 
     // The set-up before every song keeps the open output of the same device.
