@@ -34,6 +34,9 @@ struct MemoryReader {
 mpg123_ssize_t ReadMemory(void* handle, void* out, size_t count) {
     auto* r = static_cast<MemoryReader*>(handle);
     std::size_t n = std::min(count, r->size - r->pos);
+    if (n == 0) {
+        return 0;
+    }
     std::memcpy(out, r->data + r->pos, n);
     r->pos += n;
     return static_cast<mpg123_ssize_t>(n);
