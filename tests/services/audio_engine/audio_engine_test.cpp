@@ -239,6 +239,18 @@ TEST_F(AudioEngineTest, DefaultDeviceBesideTheChosenOne) {
     EXPECT_TRUE(engine.Init(2)) << "release ended both devices";
 }
 
+TEST(OutputDeviceNames, ComeOutAsGbk) {
+    // The sound system names devices in UTF-8; the device list shows them as the program's GBK texts.
+    audio::UseManualClock({reinterpret_cast<const char*>(u8"扬声器 (USB)"), "HDMI"});
+    BASS_DEVICEINFO info;
+    ASSERT_TRUE(BASS_GetDeviceInfo(1, &info));
+    EXPECT_STREQ(info.name, "扬声器 (USB)");
+    ASSERT_TRUE(BASS_GetDeviceInfo(2, &info));
+    EXPECT_STREQ(info.name, "HDMI");
+    EXPECT_FALSE(BASS_GetDeviceInfo(3, &info));
+    audio::Shutdown();
+}
+
 TEST_F(AudioEngineTest, ColourComponents) {
     struct Case {
         int colour;
