@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -162,6 +163,10 @@ std::string Control::Caption() const {
     if (auto* edit = As<QLineEdit>(*impl_)) {
         return FromQt(edit->text());
     }
+    if (auto* text = As<QPlainTextEdit>(*impl_)) {
+        // Lines come back with "\r\n" between them, as they were given.
+        return FromQt(text->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n")));
+    }
     if (auto* combo = As<QComboBox>(*impl_)) {
         return FromQt(combo->currentText());
     }
@@ -173,6 +178,8 @@ void Control::SetCaption(std::string_view text) {
     QWidget* widget = impl_->widget;
     if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
         edit->setText(ToQt(text));
+    } else if (auto* multi = qobject_cast<QPlainTextEdit*>(widget)) {
+        multi->setPlainText(ToQtDisplay(text));
     } else if (auto* label = qobject_cast<QLabel*>(widget)) {
         label->setText(ToQtDisplay(text));
     } else if (auto* push = qobject_cast<QPushButton*>(widget)) {
@@ -193,6 +200,23 @@ void Control::SetEnabled(bool enabled) {
 }
 bool Control::Enabled() const {
     return impl_->widget ? impl_->widget->isEnabled() : true;
+}
+
+std::uint32_t Control::TextColour() const {
+    return impl_->textColour;
+}
+
+void Control::SetTextColour(std::uint32_t argb) {
+    impl_->textColour = argb;
+    if (QWidget* widget = impl_->widget) {
+        QPalette palette = widget->palette();
+        const QColor colour = detail::ColourFromArgb(argb);
+        palette.setColor(QPalette::WindowText, colour);
+        palette.setColor(QPalette::ButtonText, colour);
+        palette.setColor(QPalette::Text, colour);
+        widget->setPalette(palette);
+        widget->update();
+    }
 }
 
 void Control::Redraw() {
@@ -297,12 +321,17 @@ void SuperButton::SetIconSize(int width, int height) {
 // --- Edit box --------------------------------------------------------------------------------------------
 
 bool EditBox::ReadOnly() const {
+    if (auto* text = As<QPlainTextEdit>(*impl_)) {
+        return text->isReadOnly();
+    }
     auto* edit = As<QLineEdit>(*impl_);
     return edit && edit->isReadOnly();
 }
 void EditBox::SetReadOnly(bool readOnly) {
     if (auto* edit = As<QLineEdit>(*impl_)) {
         edit->setReadOnly(readOnly);
+    } else if (auto* text = As<QPlainTextEdit>(*impl_)) {
+        text->setReadOnly(readOnly);
     }
 }
 

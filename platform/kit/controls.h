@@ -51,6 +51,10 @@ class Control {
     void SetEnabled(bool enabled);
     bool Enabled() const;
 
+    // The colour of the control's text (ARGB); 0 until set, meaning the kit's own colour.
+    std::uint32_t TextColour() const;
+    void SetTextColour(std::uint32_t argb);
+
     // Repaints at once, also while the window thread is busy.
     void Redraw();
     void SetFocus();

@@ -86,7 +86,8 @@ struct ControlSpec {
     int width = 0;
     int height = 0;
     std::string caption;
-    bool visible = true;  // false: the control starts hidden (a pop-up that code shows)
+    bool visible = true;     // false: the control starts hidden (a pop-up that code shows)
+    bool multiLine = false;  // edit boxes: several lines of text
 };
 
 // A pop-up menu of a form. Items are named by their designed caption; "-" is a separator. An item of level 2

@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -85,6 +86,16 @@ QWidget* MakeWidget(ControlImpl* impl, QWidget* parent) {
             widget = new detail::TransparentWidget(impl, parent);
             break;
         case Kind::EditBox: {
+            if (impl->multiLine) {
+                auto* text = new QPlainTextEdit(caption, parent);
+                QObject::connect(text, &QPlainTextEdit::textChanged, text, [impl, text] {
+                    if (text->hasFocus()) {
+                        RaiseOn(impl, Event::Changed);
+                    }
+                });
+                widget = text;
+                break;
+            }
             auto* edit = new QLineEdit(caption, parent);
             QObject::connect(edit, &QLineEdit::textEdited, edit, [impl] { RaiseOn(impl, Event::Changed); });
             widget = edit;
@@ -330,6 +341,7 @@ Window::Window(const Form& form) : impl_(std::make_unique<WindowImpl>()) {
         impl->name = spec.name;
         impl->container = spec.container;
         impl->caption = spec.caption;
+        impl->multiLine = spec.multiLine;
         impl->window = impl_.get();
         impl->geometry = QRect(spec.left, spec.top, spec.width, spec.height);
         QWidget* parent = root;
@@ -641,6 +653,16 @@ void Window::SetInTaskbar(bool on) {
 }
 bool Window::InTaskbar() const {
     return impl_->inTaskbar;
+}
+
+void Window::SetFrameIcon(std::string bytes) {
+    impl_->frameIcon = std::move(bytes);
+    if (impl_->root) {
+        impl_->root->setWindowIcon(QIcon(detail::PixmapFromBytes(impl_->frameIcon)));
+    }
+}
+const std::string& Window::FrameIcon() const {
+    return impl_->frameIcon;
 }
 
 void Window::SetMousePointer(Pointer pointer) {

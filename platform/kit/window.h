@@ -72,6 +72,9 @@ class Window {
     bool TopMost() const;
     void SetInTaskbar(bool on);
     bool InTaskbar() const;
+    // The icon of the frame (ICO or PNG bytes); empty bytes remove it.
+    void SetFrameIcon(std::string bytes);
+    const std::string& FrameIcon() const;
     void SetMousePointer(Pointer pointer);
     Pointer MousePointer() const;
     // Lets the user move the window with the mouse while the left button stays down (called from a

@@ -38,6 +38,8 @@ struct ControlImpl {
     QPointer<QWidget> widget;  // null for timers and common dialogs
     QRect geometry;            // place and size of kinds without a widget
     std::string caption;
+    std::uint32_t textColour = 0;
+    bool multiLine = false;
     std::map<Event, Handler> handlers;
 
     // Picture controls.

@@ -220,7 +220,7 @@ void TransparentWidget::paintEvent(QPaintEvent*) {
         return;
     }
     QPainter painter(this);
-    painter.setPen(Qt::white);
+    painter.setPen(impl_->textColour != 0 ? ColourFromArgb(impl_->textColour) : QColor(Qt::white));
     painter.drawText(rect(), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, ToQtDisplay(impl_->caption));
 }
 

@@ -35,6 +35,7 @@ struct WindowImpl {
     std::function<void()> onMoved;
     std::function<void(int)> onTray;
 
+    std::string frameIcon;
     std::string trayBytes;
     std::string trayTip;
     QPointer<QSystemTrayIcon> tray;

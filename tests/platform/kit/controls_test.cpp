@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QSlider>
 
 #include "platform/kit/picture_group.h"
@@ -243,6 +244,38 @@ TEST(PictureGroupTest, IndicesStartAtOneAfterCreate) {
     group.Create(16, 16);
     EXPECT_EQ(group.Count(), 0);
     EXPECT_EQ(group.Width(), 16);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(KitTest, MultiLineEditBoxKeepsItsLinesAndTextColourAndFrameIconAreKept) {
+    kit::Form form;
+    form.width = 300;
+    form.height = 200;
+    kit::ControlSpec advice{kit::Kind::EditBox, G("编辑框EX5"), "", 9, 88, 280, 100, ""};
+    advice.multiLine = true;
+    form.controls = {advice, {kit::Kind::Label, G("标签_歌曲名"), "", 0, 0, 100, 20, ""}};
+    kit::Window window(form);
+    kit::EditBox& edit = window.Get<kit::EditBox>(G("编辑框EX5"));
+    const std::string text = G("第一行\r\n第二行\r\n");
+    edit.SetCaption(text);
+    EXPECT_EQ(edit.Caption(), text);
+    edit.SetReadOnly(true);
+    EXPECT_TRUE(edit.ReadOnly());
+    EXPECT_NE(qobject_cast<QPlainTextEdit*>(edit.Impl().widget.data()), nullptr);
+
+    kit::Control& label = *window.Find(G("标签_歌曲名"));
+    EXPECT_EQ(label.TextColour(), 0u);
+    label.SetTextColour(0xFFFF0000);
+    EXPECT_EQ(label.TextColour(), 0xFFFF0000u);
+    EXPECT_EQ(label.Impl().widget->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+
+    const std::string icon = PngBytes(16, 16);
+    window.SetFrameIcon(icon);
+    EXPECT_EQ(window.FrameIcon(), icon);
+    EXPECT_FALSE(window.Impl().root->windowIcon().isNull());
 }
 
 }  // namespace
