@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio/bass.h"
 #include "platform/kit/picture_group.h"
+#include "services/audio_engine/audio_engine.h"
 
 class MainWindow;
 class SplashWindow;
@@ -19,10 +21,11 @@ struct DeviceInfo {
 };
 
 struct PlayerGlobals {
-    // The audio engine and the desktop-lyrics window objects join here when their services stand.
+    std::unique_ptr<AudioEngine> gAudioEngine = std::make_unique<AudioEngine>();
+    // The desktop-lyrics window object joins here when its service stands.
 
-    std::uint32_t gMusicStream = 0;
-    std::uint32_t gEffectStream = 0;
+    HSTREAM gMusicStream = 0;
+    HSTREAM gEffectStream = 0;
     std::int64_t gStreamLengthBytes = 0;
     std::string gCurrentStreamUrl;
     int gCurrentSongIndex = 0;

@@ -397,7 +397,10 @@ Window::~Window() {
     if (impl_->tray) {
         delete impl_->tray.data();
     }
-    // Controls first: their handlers may hold nothing of the widgets after this.
+    // The stand-ins' widgets have no parent; the form's widgets go with the top-level widget.
+    for (auto& [name, control] : impl_->standIns) {
+        delete control->Impl().widget.data();
+    }
     delete impl_->root.data();
 }
 

@@ -156,6 +156,8 @@ TEST_F(PlayerTest, GlobalsStartFreshEveryTime) {
     EXPECT_FALSE(G().gResultImages.Created());
     EXPECT_EQ(G().gPlayMode, "");
     EXPECT_EQ(G().gMainWindow, nullptr);
+    ASSERT_NE(G().gAudioEngine, nullptr);
+    EXPECT_EQ(G().gMusicStream, 0u);
 }
 
 }  // namespace
