@@ -48,6 +48,8 @@ struct PlayerGlobals {
     std::string gEffectCategory;
     std::vector<std::string> gEffectPadFiles;
     int gLastPadCount = 0;
+    // Counts pad clicks and stops; a pad click that lets messages run goes on only while it is the latest.
+    int gEffectPadActions = 0;
     std::string gMenuPadFile;
     std::string gMenuPadName;
     std::string gMenuPadFileToDelete;

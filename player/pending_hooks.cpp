@@ -2,9 +2,13 @@
 
 #include "platform/kit/runtime.h"
 
-void ListOutputDevices() {}
-void ApplySavedSettings() {}
-void OnEffectsTabClick() {}
+void OpenDesktopLyricsWindow(const std::string&) {}
+void SetDesktopLyricsNormalColours(int, int, int, int) {}
+void SelectModeSinglePlay() {}
+void SelectModeRepeatOne() {}
+void SelectModeSequential() {}
+void SelectModeListLoop() {}
+void SelectModeShuffle() {}
 void LoadPlaylistFiles() {}
 void ShowPlaylistPanel() {}
 void OnListTreeNodeClick(int) {}

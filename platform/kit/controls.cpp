@@ -475,6 +475,13 @@ void IconList::SetItemSize(int width, int height) {
 Size IconList::ItemSize() const {
     return {impl_->itemSize.width(), impl_->itemSize.height()};
 }
+void IconList::SetItemSpacing(int across, int down) {
+    impl_->itemSpacing = QSize(std::max(0, across), std::max(0, down));
+    Relayout(*impl_);
+}
+Size IconList::ItemSpacing() const {
+    return {impl_->itemSpacing.width(), impl_->itemSpacing.height()};
+}
 int IconList::AddItem() {
     impl_->items.emplace_back(impl_->templates.size());
     Relayout(*impl_);

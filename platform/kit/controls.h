@@ -210,6 +210,9 @@ class IconList : public Control {
 
     void SetItemSize(int width, int height);
     Size ItemSize() const;
+    // The gap between neighbouring items, across and down (0, 0 until set).
+    void SetItemSpacing(int across, int down);
+    Size ItemSpacing() const;
     // Appends an item with empty elements; returns its index.
     int AddItem();
     void DeleteItem(int index);

@@ -45,8 +45,8 @@ enum class Event {
     Tick,       // a timer's period elapsed
     ItemClick,  // index (and column for lists)
     ItemDoubleClick,
-    ItemRightClick,
-    ItemHover,
+    ItemRightClick,      // icon list: column = the topmost element of the item under the pointer
+    ItemHover,           // icon list: index 0 when the pointer is over no item or has left the list
     CaptionButtonClick,  // skin control: index = caption button number from 1
     CaptionButtonHover,
     Scrolled,

@@ -71,6 +71,7 @@ struct ControlImpl {
     std::vector<IconTemplate> templates;
     std::vector<std::vector<IconElement>> items;
     QSize itemSize{0, 32};
+    QSize itemSpacing{0, 0};
     int itemSelection = 0;
     int scrollMode = 3;
     // Multi-column list.

@@ -1,6 +1,7 @@
 #include "platform/kit/internal/widgets.h"
 
 #include <QCloseEvent>
+#include <QCursor>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -265,7 +266,17 @@ IconListWidget::IconListWidget(ControlImpl* impl, QWidget* parent)
 QSize IconListWidget::CellSize() const {
     const int width = impl_->itemSize.width() > 0 ? impl_->itemSize.width() : viewport()->width();
     const int height = impl_->itemSize.height() > 0 ? impl_->itemSize.height() : 32;
-    return {std::max(1, width), std::max(1, height)};
+    return {std::max(1, width + impl_->itemSpacing.width()),
+            std::max(1, height + impl_->itemSpacing.height())};
+}
+
+QRect IconListWidget::ItemRect(int index) const {
+    const QSize cell = CellSize();
+    const int i = index - 1;
+    const int columns = Columns();
+    const int offset = verticalScrollBar()->value();
+    return QRect((i % columns) * cell.width(), (i / columns) * cell.height() - offset,
+                 cell.width() - impl_->itemSpacing.width(), cell.height() - impl_->itemSpacing.height());
 }
 
 int IconListWidget::Columns() const {
@@ -302,17 +313,29 @@ int IconListWidget::ItemAt(const QPoint& pos) const {
         return 0;
     }
     const int index = row * Columns() + column + 1;
-    return index <= static_cast<int>(impl_->items.size()) ? index : 0;
+    if (index > static_cast<int>(impl_->items.size()) || !ItemRect(index).contains(pos)) {
+        return 0;
+    }
+    return index;
+}
+
+int IconListWidget::ElementAt(int item, const QPoint& pos) const {
+    if (item < 1 || item > static_cast<int>(impl_->items.size())) {
+        return 0;
+    }
+    const QPoint inside = pos - ItemRect(item).topLeft();
+    for (int e = static_cast<int>(impl_->templates.size()); e >= 1; --e) {
+        if (impl_->templates[e - 1].rect.contains(inside)) {
+            return e;
+        }
+    }
+    return 0;
 }
 
 void IconListWidget::paintEvent(QPaintEvent*) {
     QPainter painter(viewport());
-    const QSize cell = CellSize();
-    const int offset = verticalScrollBar()->value();
-    const int columns = Columns();
     for (int i = 0; i < static_cast<int>(impl_->items.size()); ++i) {
-        const QRect itemRect((i % columns) * cell.width(), (i / columns) * cell.height() - offset,
-                             cell.width(), cell.height());
+        const QRect itemRect = ItemRect(i + 1);
         if (!itemRect.intersects(viewport()->rect())) {
             continue;
         }
@@ -350,6 +373,7 @@ void IconListWidget::mousePressEvent(QMouseEvent* event) {
         viewport()->update();
         RaiseOn(impl_, Event::ItemClick, args);
     } else if (event->button() == Qt::RightButton) {
+        args.column = ElementAt(item, event->position().toPoint());
         RaiseOn(impl_, Event::ItemRightClick, args);
     }
 }
@@ -364,12 +388,19 @@ void IconListWidget::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void IconListWidget::mouseMoveEvent(QMouseEvent* event) {
-    const int item = ItemAt(event->position().toPoint());
-    if (item != 0) {
-        EventArgs args = MouseArgs(event);
-        args.index = item;
-        RaiseOn(impl_, Event::ItemHover, args);
-    }
+    // Over no item the hover reports 0, so a handler can give the pointer back.
+    EventArgs args = MouseArgs(event);
+    args.index = ItemAt(event->position().toPoint());
+    RaiseOn(impl_, Event::ItemHover, args);
+}
+
+void IconListWidget::leaveEvent(QEvent* event) {
+    QAbstractScrollArea::leaveEvent(event);
+    EventArgs args;
+    const QPoint global = QCursor::pos();
+    args.x = global.x();
+    args.y = global.y();
+    RaiseOn(impl_, Event::ItemHover, args);
 }
 
 void IconListWidget::scrollContentsBy(int, int) {

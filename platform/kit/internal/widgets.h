@@ -97,8 +97,10 @@ class IconListWidget : public QAbstractScrollArea {
   public:
     IconListWidget(ControlImpl* impl, QWidget* parent);
     void Relayout();
-    // Item under a point of the viewport (from 1), 0 when none.
+    // Item under a point of the viewport (from 1), 0 when none (also in the spacing between items).
     int ItemAt(const QPoint& pos) const;
+    // The topmost element of an item under a point of the viewport (from 1), 0 when none.
+    int ElementAt(int item, const QPoint& pos) const;
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -106,10 +108,12 @@ class IconListWidget : public QAbstractScrollArea {
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
 
   private:
     QSize CellSize() const;
+    QRect ItemRect(int index) const;  // from 1, in viewport coordinates
     int Columns() const;
     ControlImpl* impl_;
 };

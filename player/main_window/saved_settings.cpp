@@ -1,0 +1,102 @@
+#include "player/main_window/saved_settings.h"
+
+#include <cstdint>
+#include <string>
+
+#include "platform/files/files.h"
+#include "player/config/configuration.h"
+#include "player/globals.h"
+#include "player/main_window/main_window.h"
+#include "player/main_window/skin_pictures.h"
+#include "player/pending_hooks.h"
+#include "player/player_files.h"
+
+namespace {
+
+std::string Setting(const char* section, const char* key, const char* defaultValue = "") {
+    return ReadConfiguration(kConfigFile, section, key, defaultValue);
+}
+
+// Colours are stored as signed decimal integers of their 32 bits.
+std::uint32_t ColourBits(int stored) {
+    return static_cast<std::uint32_t>(stored);
+}
+
+struct StoredMode {
+    const char* text;
+    void (*select)();
+};
+
+const StoredMode kModes[] = {
+    {"单曲播放", SelectModeSinglePlay}, {"单曲循环", SelectModeRepeatOne}, {"顺序播放", SelectModeSequential},
+    {"列表循环", SelectModeListLoop},   {"随机播放", SelectModeShuffle},
+};
+
+void ApplyVolume() {
+    kit::Slider& volume = Main().Get<kit::Slider>("滑块条_音量");
+    const int position = TextToInteger(Setting(config::kVolumeSection, config::kVolumeKey));
+    volume.SetPosition(position);
+    volume.SetFilledValue(position);
+}
+
+void ApplyDesktopLyrics() {
+    const std::string state = Setting(config::kDesktopLyricsSection, config::kDesktopLyricsKey);
+    kit::SuperButton& button = Main().Get<kit::SuperButton>("超级按钮_歌词");
+    if (state == "词显") {
+        button.SetPicture(ReadSkinPicture("词显白.png"));
+    } else if (state == "词禁") {
+        button.SetPicture(ReadSkinPicture("词禁白.png"));
+        OpenDesktopLyricsWindow("Quorvel-好品质 好心情");
+    }
+}
+
+void ApplyPlayMode() {
+    for (const StoredMode& mode : kModes) {
+        // The key is read again before each comparison, as every use reads the file.
+        if (Setting(config::kPlayModeSection, config::kPlayModeKey) != mode.text) {
+            continue;
+        }
+        Main()
+            .Get<kit::SuperButton>("超级按钮_播放模式")
+            .SetPicture(ReadSkinPicture(std::string(mode.text) + "白.png"));
+        mode.select();
+        G().gPlayMode = mode.text;
+        return;
+    }
+}
+
+void ApplyLook() {
+    kit::SkinControl& skin = Main().Window().Skin();
+    if (!Setting(config::kSkinSection, config::kSkinPictureKey).empty()) {
+        skin.SetLook(3);
+        skin.SetBackgroundColour(0);
+        skin.SetBackgroundPicture(files::ReadFile(Setting(config::kSkinSection, config::kSkinPictureKey)));
+        return;
+    }
+    const std::string colour = Setting(config::kSkinSection, config::kBackgroundColourKey);
+    if (!colour.empty()) {
+        skin.SetLook(7);
+        skin.SetBackgroundColour(ColourBits(TextToInteger(colour)));
+    }
+}
+
+}  // namespace
+
+void ApplySavedSettings() {
+    ApplyVolume();
+    ApplyDesktopLyrics();
+    ApplyPlayMode();
+
+    const int panels =
+        TextToInteger(Setting(config::kTransparencySection, config::kPanelTransparencyKey, "255"));
+    Main().Get<kit::GroupBox>("分组框_列表和歌词").SetTransparency(panels);
+    Main().Get<kit::GroupBox>("分组框_底部").SetTransparency(panels);
+    // Stored up to 305 by the skin window; the frame takes at most 255.
+    Main().Window().Skin().SetAlpha(
+        TextToInteger(Setting(config::kTransparencySection, config::kWindowAlphaKey, "255")));
+
+    const int lyricsColour =
+        TextToInteger(Setting(config::kSkinSection, config::kLyricsColourKey, "-146382"));
+    ApplyLook();
+    SetDesktopLyricsNormalColours(lyricsColour, lyricsColour, 0, 1);
+}
