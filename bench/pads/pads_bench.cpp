@@ -1,0 +1,123 @@
+// Pad click benchmark: the player's real start-up in a copy of the program folder (offscreen, SDL's dummy
+// output), then repeated clicks on a pad of the popular category while no song plays (so every click also
+// sets the output device up again, as it does for a user). Each trial measures the time from the click to
+// the first block the device mixed with the clip's sound in it, less the silence the clip itself begins
+// with.
+//
+//   pads_bench [trials]     (default 30)
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/audio/audio_control.h"
+#include "platform/codepage/codepage.h"
+#include "platform/files/files.h"
+#include "platform/kit/runtime.h"
+#include "player/globals.h"
+#include "player/main_window/main_window.h"
+
+namespace fs = std::filesystem;
+namespace audio = sonaro::audio;
+
+namespace {
+
+long long NowNs() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+}
+
+std::atomic<bool> gWaiting{false};
+std::atomic<long long> gHeardAt{0};
+
+// Milliseconds of silence at the start of a clip, as the layer decodes it.
+double LeadingSilenceMs(const std::string& gbkPath) {
+    const std::vector<int16_t> samples = audio::DecodeMp3(files::ReadFile(gbkPath));
+    const auto first = std::find_if(samples.begin(), samples.end(), [](int16_t s) { return s != 0; });
+    return static_cast<double>((first - samples.begin()) / 2) * 1000.0 / 44100.0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int trials = argc >= 2 ? std::max(1, std::atoi(argv[1])) : 30;
+    char pattern[] = "/tmp/sonaro-pads-bench-XXXXXX";
+    const fs::path work = mkdtemp(pattern);
+    const fs::path program = work / "Sonaro";
+    const fs::path runtime = work / "run";
+    fs::copy(SONARO_PROGRAM_DIR, program, fs::copy_options::recursive);
+    fs::create_directory(runtime);
+    chmod(runtime.c_str(), 0700);
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+
+    kit::EnsureApplication(argc, argv);
+    files::SetProgramFolder(program);
+    InitGlobals();
+    G().gMainWindow = std::make_unique<MainWindow>();
+    G().gMainWindow->Load();
+    kit::DoEvents();
+    if (G().gEffectPadFiles.empty()) {
+        std::fprintf(stderr, "the popular category has no clips in %s\n", program.c_str());
+        return 1;
+    }
+    // The clip that starts soonest, so the measure is mostly the player's and the layer's.
+    int pad = 1;
+    double lead = 1e9;
+    for (int i = 1; i <= static_cast<int>(G().gEffectPadFiles.size()); ++i) {
+        const double silence = LeadingSilenceMs(G().gEffectPadFiles[i - 1]);
+        if (silence < lead) {
+            lead = silence;
+            pad = i;
+        }
+    }
+
+    audio::SetMixObserver([](int, const int16_t* samples, int frames) {
+        if (gWaiting.load() && std::any_of(samples, samples + frames * 2, [](int16_t s) { return s != 0; })) {
+            gHeardAt.store(NowNs());
+            gWaiting.store(false);
+        }
+    });
+    kit::IconList& grid = Main().Get<kit::IconList>("图标列表框_音效容器");
+    std::vector<double> latencies;
+    for (int trial = 0; trial < trials; ++trial) {
+        // Let the previous clip end first, so the next sound is this click's.
+        grid.Raise(kit::Event::ItemClick, {0});
+        usleep(100000);
+        gHeardAt.store(0);
+        gWaiting.store(true);
+        const long long clickAt = NowNs();
+        kit::EventArgs args;
+        args.index = pad;
+        grid.Raise(kit::Event::ItemClick, args);
+        while (gWaiting.load() && NowNs() - clickAt < 2000000000LL) {
+            usleep(200);
+        }
+        if (gHeardAt.load() == 0) {
+            std::fprintf(stderr, "trial %d: no sound within 2 s\n", trial + 1);
+            return 1;
+        }
+        latencies.push_back((gHeardAt.load() - clickAt) / 1e6 - lead);
+    }
+    audio::SetMixObserver({});
+    std::sort(latencies.begin(), latencies.end());
+    std::printf("pad \"%s\" (leading silence %.2f ms taken off), %d clicks with no song playing:\n",
+                codepage::GbkToUtf8(grid.ElementText(pad, 2)).c_str(), lead, trials);
+    std::printf("click to first mixed sample: median %.2f ms, min %.2f ms, max %.2f ms\n",
+                latencies[latencies.size() / 2], latencies.front(), latencies.back());
+    std::printf("output opened %d time(s) in all\n", audio::OutputOpenCount());
+    ReleaseGlobals();
+    audio::Shutdown();
+    std::error_code ignored;
+    fs::remove_all(work, ignored);
+    return 0;
+}
