@@ -458,6 +458,15 @@ int IconList::AddElementTemplate(ElementKind kind, int left, int top, int width,
 int IconList::ElementTemplateCount() const {
     return static_cast<int>(impl_->templates.size());
 }
+void IconList::SetElementTemplateCentred(int element, bool centred) {
+    if (InRange(element, impl_->templates.size())) {
+        impl_->templates[element - 1].centred = centred;
+        Relayout(*impl_);
+    }
+}
+bool IconList::ElementTemplateCentred(int element) const {
+    return InRange(element, impl_->templates.size()) && impl_->templates[element - 1].centred;
+}
 IconList::ElementKind IconList::ElementTemplateKind(int element) const {
     return InRange(element, impl_->templates.size()) ? impl_->templates[element - 1].kind : ElementKind::Text;
 }

@@ -205,6 +205,9 @@ class IconList : public Control {
     // Adds an element to the template of every item (place and size inside the item); returns its number.
     int AddElementTemplate(ElementKind kind, int left, int top, int width, int height);
     int ElementTemplateCount() const;
+    // A text element's text is drawn from its left edge unless centred.
+    void SetElementTemplateCentred(int element, bool centred);
+    bool ElementTemplateCentred(int element) const;
     ElementKind ElementTemplateKind(int element) const;
     void ElementTemplateRect(int element, int& left, int& top, int& width, int& height) const;
 

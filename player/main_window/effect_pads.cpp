@@ -173,7 +173,8 @@ void FillEffectPads() {
     grid.DeleteAllItems();
     if (grid.ElementTemplateCount() == 0) {
         grid.AddElementTemplate(kit::IconList::ElementKind::Picture, 0, 0, 100, 25);
-        grid.AddElementTemplate(kit::IconList::ElementKind::Text, 0, 0, 100, 25);
+        grid.SetElementTemplateCentred(
+            grid.AddElementTemplate(kit::IconList::ElementKind::Text, 0, 0, 100, 25), true);
     }
     grid.SetItemSize(100, 25);
     grid.SetItemSpacing(15, 10);

@@ -26,6 +26,7 @@ struct IconElement {
 struct IconTemplate {
     IconList::ElementKind kind = IconList::ElementKind::Text;
     QRect rect;
+    bool centred = false;
 };
 
 struct ControlImpl {

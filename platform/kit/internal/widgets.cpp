@@ -350,7 +350,8 @@ void IconListWidget::paintEvent(QPaintEvent*) {
             }
             if (!elements[e].text.empty()) {
                 painter.setPen(QColor(30, 30, 30));
-                painter.drawText(rect, Qt::AlignVCenter | Qt::AlignLeft, ToQt(elements[e].text));
+                const Qt::Alignment across = impl_->templates[e].centred ? Qt::AlignHCenter : Qt::AlignLeft;
+                painter.drawText(rect, Qt::AlignVCenter | across, ToQt(elements[e].text));
             }
         }
     }

@@ -21,6 +21,10 @@ TEST_F(KitTest, IconListSpacingHoverOverNoItemAndRightClickElement) {
     using EK = kit::IconList::ElementKind;
     list.AddElementTemplate(EK::Picture, 0, 0, 40, 20);
     list.AddElementTemplate(EK::Text, 0, 0, 40, 20);
+    EXPECT_FALSE(list.ElementTemplateCentred(2));
+    list.SetElementTemplateCentred(2, true);
+    EXPECT_TRUE(list.ElementTemplateCentred(2));
+    EXPECT_FALSE(list.ElementTemplateCentred(1));
     list.SetItemSize(40, 20);
     list.SetItemSpacing(15, 10);
     EXPECT_EQ(list.ItemSpacing(), (kit::Size{15, 10}));
