@@ -14,9 +14,11 @@ function(sonaro_add_children dir)
   endforeach()
 endfunction()
 
-# Texts inside the programs are GBK: Chinese literals in the (UTF-8) sources become GBK bytes.
+# Texts inside the programs are GBK: Chinese literals in the (UTF-8) sources become GBK bytes. GB18030 gives
+# exactly the GBK bytes for every GBK character, and unlike GBK it can also encode the few other characters
+# that standard headers hold in literals (<chrono>'s "µs"), which would otherwise stop the compile.
 function(sonaro_gbk target)
-  target_compile_options(${target} PRIVATE -fexec-charset=GBK)
+  target_compile_options(${target} PRIVATE -fexec-charset=GB18030)
 endfunction()
 
 # sonaro_library(name SOURCES ... [DEPS ...] [GBK])

@@ -14,15 +14,13 @@ namespace testsupport {
 
 std::string RecordedRequest::Header(const std::string& name) const {
     for (const auto& [key, value] : headers)
-        if (strcasecmp(key.c_str(), name.c_str()) == 0)
-            return value;
+        if (strcasecmp(key.c_str(), name.c_str()) == 0) return value;
     return {};
 }
 
 bool RecordedRequest::HasHeader(const std::string& name) const {
     for (const auto& [key, value] : headers)
-        if (strcasecmp(key.c_str(), name.c_str()) == 0)
-            return true;
+        if (strcasecmp(key.c_str(), name.c_str()) == 0) return true;
     return false;
 }
 
@@ -69,8 +67,7 @@ struct FakeServer::Impl {
             std::lock_guard lock(mutex);
             requests.push_back(rec);
             auto it = routes.find(req.path);
-            if (it != routes.end())
-                handler = it->second;
+            if (it != routes.end()) handler = it->second;
         }
         Reply reply;
         if (handler) {
@@ -79,11 +76,9 @@ struct FakeServer::Impl {
             reply.status = 404;
             reply.body = kNotFoundBody;
         }
-        if (reply.stallMs > 0 && !Wait(reply.stallMs))
-            return;
+        if (reply.stallMs > 0 && !Wait(reply.stallMs)) return;
         res.status = reply.status;
-        for (const auto& [key, value] : reply.headers)
-            res.set_header(key, value);
+        for (const auto& [key, value] : reply.headers) res.set_header(key, value);
 
         const bool paced = reply.cutAfter != std::string::npos || reply.trickleBytes > 0;
         if (!paced) {
@@ -97,10 +92,8 @@ struct FakeServer::Impl {
         res.set_content_provider(
             body->size(), reply.contentType,
             [this, body, limit, piece, delay](std::size_t offset, std::size_t, httplib::DataSink& sink) {
-                if (offset >= limit)
-                    return false;  // closes the connection: the body is cut short
-                if (offset > 0 && delay > 0 && !Wait(delay))
-                    return false;
+                if (offset >= limit) return false;  // closes the connection: the body is cut short
+                if (offset > 0 && delay > 0 && !Wait(delay)) return false;
                 std::size_t n = std::min(piece, limit - offset);
                 sink.write(body->data() + offset, n);
                 return true;
@@ -111,16 +104,14 @@ struct FakeServer::Impl {
 FakeServer::FakeServer() : impl_(std::make_unique<Impl>()) {
     impl_->server.set_keep_alive_max_count(1);
     impl_->server.Get(".*", [this](const httplib::Request& q, httplib::Response& r) { impl_->Handle(q, r); });
-    impl_->server.Post(".*",
-                       [this](const httplib::Request& q, httplib::Response& r) { impl_->Handle(q, r); });
+    impl_->server.Post(".*", [this](const httplib::Request& q, httplib::Response& r) { impl_->Handle(q, r); });
     impl_->server.Put(".*", [this](const httplib::Request& q, httplib::Response& r) { impl_->Handle(q, r); });
     impl_->server.Delete(".*",
                          [this](const httplib::Request& q, httplib::Response& r) { impl_->Handle(q, r); });
     impl_->server.Options(".*",
                           [this](const httplib::Request& q, httplib::Response& r) { impl_->Handle(q, r); });
     impl_->port = impl_->server.bind_to_any_port("127.0.0.1");
-    if (impl_->port <= 0)
-        throw std::runtime_error("fake server: no free port on 127.0.0.1");
+    if (impl_->port <= 0) throw std::runtime_error("fake server: no free port on 127.0.0.1");
     // The socket already listens, so connections made before the accept loop runs just queue.
     impl_->thread = std::thread([this] { impl_->server.listen_after_bind(); });
     // A stop() that comes before the accept loop runs is lost and the loop never ends, so the server is
@@ -136,8 +127,7 @@ FakeServer::~FakeServer() {
     }
     impl_->stopped.notify_all();
     impl_->server.stop();
-    if (impl_->thread.joinable())
-        impl_->thread.join();
+    if (impl_->thread.joinable()) impl_->thread.join();
 }
 
 void FakeServer::Route(const std::string& path, Reply reply) {
@@ -149,17 +139,11 @@ void FakeServer::Route(const std::string& path, std::function<Reply(const Record
     impl_->routes[path] = std::move(handler);
 }
 
-int FakeServer::Port() const {
-    return impl_->port;
-}
+int FakeServer::Port() const { return impl_->port; }
 
-std::string FakeServer::BaseUrl() const {
-    return "http://127.0.0.1:" + std::to_string(impl_->port);
-}
+std::string FakeServer::BaseUrl() const { return "http://127.0.0.1:" + std::to_string(impl_->port); }
 
-std::string FakeServer::Url(const std::string& pathAndQuery) const {
-    return BaseUrl() + pathAndQuery;
-}
+std::string FakeServer::Url(const std::string& pathAndQuery) const { return BaseUrl() + pathAndQuery; }
 
 std::vector<RecordedRequest> FakeServer::Requests() const {
     std::lock_guard lock(impl_->mutex);

@@ -1,0 +1,358 @@
+#include "platform/files/files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <mutex>
+#include <random>
+#include <system_error>
+
+#include "platform/codepage/codepage.h"
+#include "platform/codepage/gbk_text.h"
+
+namespace files {
+namespace fs = std::filesystem;
+
+namespace {
+
+std::mutex gFolderMutex;
+fs::path gProgramFolder;  // empty: not known yet
+
+fs::path RunningProgramFolder() {
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (ec)
+        return fs::current_path(ec);
+    return exe.parent_path();
+}
+
+bool IsSeparator(char c) {
+    return c == '\\' || c == '/';
+}
+
+// Splits a GBK path into its components at single-byte separators; empty components are dropped.
+std::vector<std::string> SplitGbkPath(std::string_view path) {
+    std::vector<std::string> parts;
+    std::string current;
+    for (std::size_t i = 0; i < path.size();) {
+        std::size_t n = codepage::GbkCharLength(path, i);
+        if (n == 1 && IsSeparator(path[i])) {
+            if (!current.empty())
+                parts.push_back(std::move(current));
+            current.clear();
+        } else {
+            current.append(path.substr(i, n));
+        }
+        i += n;
+    }
+    if (!current.empty())
+        parts.push_back(std::move(current));
+    return parts;
+}
+
+// Closes a descriptor when it goes out of scope.
+struct Fd {
+    int fd = -1;
+    explicit Fd(int f) : fd(f) {}
+    ~Fd() {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int Release() {
+        int f = fd;
+        fd = -1;
+        return f;
+    }
+};
+
+bool WriteAll(int fd, const char* data, std::size_t size) {
+    while (size > 0) {
+        ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// Reads the descriptor to its end, handing each chunk to `sink`; false when a read or the sink fails.
+template <typename Sink>
+bool ReadChunks(int fd, Sink sink) {
+    char buffer[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (n == 0)
+            return true;
+        if (!sink(buffer, static_cast<std::size_t>(n)))
+            return false;
+    }
+}
+
+// A temporary file beside `target`, opened for writing; its path is stored in `tempPath`.
+int CreateTempBeside(const fs::path& target, fs::path& tempPath) {
+    static std::atomic<unsigned> counter{0};
+    static const unsigned seed = std::random_device{}();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string name = "." + target.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" +
+                           std::to_string(seed) + "-" + std::to_string(counter++);
+        tempPath = target.parent_path() / name;
+        int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0)
+            return fd;
+        if (errno != EEXIST)
+            return -1;
+    }
+    return -1;
+}
+
+void SyncFolder(const fs::path& folder) {
+    int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+// Writes what `fill` produces into a temporary file beside `target`, then renames it into place. An existing
+// target keeps its permission bits.
+template <typename Fill>
+bool ReplaceAtomically(const fs::path& target, Fill fill) {
+    struct stat old {};
+    bool hadTarget = ::stat(target.c_str(), &old) == 0;
+    if (hadTarget && S_ISDIR(old.st_mode))
+        return false;
+    fs::path temp;
+    Fd out(CreateTempBeside(target, temp));
+    if (out.fd < 0)
+        return false;
+    bool ok = fill(out.fd);
+    if (ok && hadTarget)
+        ::fchmod(out.fd, old.st_mode & 07777);
+    ok = ok && ::fsync(out.fd) == 0;
+    ok = ::close(out.Release()) == 0 && ok;
+    ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
+    if (!ok) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    SyncFolder(target.parent_path());
+    return true;
+}
+
+// Wildcard match by GBK characters: "*" any run, "?" one character.
+bool MatchPattern(std::string_view name, std::string_view pattern) {
+    std::size_t n = 0, p = 0;
+    std::size_t starP = std::string_view::npos, starN = 0;
+    while (n < name.size()) {
+        std::size_t nl = codepage::GbkCharLength(name, n);
+        if (p < pattern.size()) {
+            std::size_t pl = codepage::GbkCharLength(pattern, p);
+            if (pl == 1 && pattern[p] == '*') {
+                starP = p++;
+                starN = n;
+                continue;
+            }
+            if ((pl == 1 && pattern[p] == '?') ||
+                gbk::EqualsIgnoreCase(name.substr(n, nl), pattern.substr(p, pl))) {
+                n += nl;
+                p += pl;
+                continue;
+            }
+        }
+        if (starP == std::string_view::npos)
+            return false;
+        p = starP + 1;
+        starN += codepage::GbkCharLength(name, starN);
+        n = starN;
+    }
+    while (p < pattern.size() && pattern[p] == '*')
+        ++p;
+    return p == pattern.size();
+}
+
+}  // namespace
+
+fs::path ProgramFolder() {
+    std::lock_guard lock(gFolderMutex);
+    if (gProgramFolder.empty())
+        gProgramFolder = RunningProgramFolder();
+    return gProgramFolder;
+}
+
+void SetProgramFolder(const fs::path& folder) {
+    std::lock_guard lock(gFolderMutex);
+    gProgramFolder = folder;
+}
+
+fs::path ToNativePath(std::string_view gbkPath) {
+    fs::path native = (!gbkPath.empty() && gbkPath[0] == '/') ? fs::path("/") : ProgramFolder();
+    for (const std::string& part : SplitGbkPath(gbkPath))
+        native /= codepage::GbkToUtf8(part);
+    return native;
+}
+
+std::string ToGbkPath(const fs::path& nativePath) {
+    fs::path folder = ProgramFolder().lexically_normal();
+    fs::path path = nativePath.lexically_normal();
+    fs::path relative = path.lexically_relative(folder);
+    bool underFolder = !relative.empty() && *relative.begin() != "..";
+    std::string out;
+    const fs::path& walk = underFolder ? relative : path;
+    for (const fs::path& part : walk) {
+        std::string name = part.string();
+        if (name == "/" || name.empty() || name == ".")
+            continue;
+        out += underFolder ? "\\" : "/";
+        out += codepage::Utf8ToGbk(name);
+    }
+    if (out.empty())
+        out = underFolder ? "" : "/";
+    return out;
+}
+
+bool FileExists(std::string_view gbkPath) {
+    std::error_code ec;
+    fs::file_status s = fs::status(ToNativePath(gbkPath), ec);
+    return !ec && fs::exists(s) && !fs::is_directory(s);
+}
+
+bool FolderExists(std::string_view gbkPath) {
+    std::error_code ec;
+    return fs::is_directory(ToNativePath(gbkPath), ec);
+}
+
+std::string ReadFile(std::string_view gbkPath) {
+    Fd in(::open(ToNativePath(gbkPath).c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat st {};
+    if (in.fd < 0 || ::fstat(in.fd, &st) != 0 || S_ISDIR(st.st_mode))
+        return {};
+    std::string bytes;
+    bool ok = ReadChunks(in.fd, [&](const char* data, std::size_t size) {
+        bytes.append(data, size);
+        return true;
+    });
+    return ok ? bytes : std::string();
+}
+
+bool WriteFile(std::string_view gbkPath, std::string_view bytes) {
+    return ReplaceAtomically(ToNativePath(gbkPath),
+                             [&](int fd) { return WriteAll(fd, bytes.data(), bytes.size()); });
+}
+
+bool CopyFile(std::string_view fromGbkPath, std::string_view toGbkPath) {
+    fs::path from = ToNativePath(fromGbkPath);
+    fs::path to = ToNativePath(toGbkPath);
+    Fd in(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
+    if (in.fd < 0)
+        return false;
+    struct stat st {};
+    if (::fstat(in.fd, &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    std::error_code ec;
+    if (fs::equivalent(from, to, ec) && !ec)
+        return true;  // onto itself: nothing to do, nothing truncated
+    return ReplaceAtomically(to, [&](int fd) {
+        return ReadChunks(in.fd,
+                          [&](const char* data, std::size_t size) { return WriteAll(fd, data, size); });
+    });
+}
+
+bool DeleteFile(std::string_view gbkPath) {
+    fs::path path = ToNativePath(gbkPath);
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode))
+        return false;
+    return ::unlink(path.c_str()) == 0;
+}
+
+bool RenameFile(std::string_view fromGbkPath, std::string_view toGbkPath) {
+    fs::path from = ToNativePath(fromGbkPath);
+    fs::path to = ToNativePath(toGbkPath);
+    struct stat st {};
+    if (::lstat(from.c_str(), &st) != 0)
+        return false;
+    if (::lstat(to.c_str(), &st) == 0)
+        return false;
+    return ::rename(from.c_str(), to.c_str()) == 0;
+}
+
+bool CreateFolder(std::string_view gbkPath) {
+    return ::mkdir(ToNativePath(gbkPath).c_str(), 0777) == 0;
+}
+
+bool DeleteFolderTree(std::string_view gbkPath) {
+    fs::path path = ToNativePath(gbkPath);
+    std::error_code ec;
+    if (!fs::is_directory(fs::symlink_status(path, ec)))
+        return false;
+    fs::remove_all(path, ec);
+    return !ec;
+}
+
+std::vector<std::string> ListFiles(std::string_view gbkPatternPath) {
+    std::vector<std::string> names;
+    // The pattern is what follows the last separator; the folder is everything before it.
+    std::size_t patternStart = 0;
+    for (std::size_t i = 0; i < gbkPatternPath.size();) {
+        std::size_t n = codepage::GbkCharLength(gbkPatternPath, i);
+        if (n == 1 && IsSeparator(gbkPatternPath[i]))
+            patternStart = i + 1;
+        i += n;
+    }
+    std::string_view folderPath = gbkPatternPath.substr(0, patternStart);
+    std::string_view pattern = gbkPatternPath.substr(patternStart);
+    if (pattern.empty())
+        return names;
+    bool everything = pattern == "*.*" || pattern == "*";
+    std::error_code ec;
+    fs::directory_iterator it(ToNativePath(folderPath), ec);
+    if (ec)
+        return names;
+    for (const fs::directory_entry& entry : it) {
+        std::error_code typeError;
+        if (entry.is_directory(typeError))
+            continue;
+        std::string name = codepage::Utf8ToGbk(entry.path().filename().string());
+        if (everything || MatchPattern(name, pattern))
+            names.push_back(std::move(name));
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string SafeFileName(std::string_view gbkName) {
+    std::string out;
+    for (std::size_t i = 0; i < gbkName.size();) {
+        std::size_t n = codepage::GbkCharLength(gbkName, i);
+        char c = gbkName[i];
+        if (n == 1 && (IsSeparator(c) || c == '\0' || static_cast<unsigned char>(c) >= 0x80)) {
+            out.push_back('_');
+        } else {
+            out.append(gbkName.substr(i, n));
+        }
+        i += n;
+    }
+    if (std::all_of(out.begin(), out.end(), [](char c) { return c == '.'; })) {
+        std::replace(out.begin(), out.end(), '.', '_');
+        if (out.empty())
+            out = "_";
+    }
+    return out;
+}
+
+}  // namespace files

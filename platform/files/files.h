@@ -1,0 +1,78 @@
+#pragma once
+// The program folder and the runtime's file operations on GBK paths.
+//
+// Paths are GBK texts. Inside a path "\" and "/" both separate folders (found by a GBK character walk, so the
+// second byte 0x5C of a character such as 乗 never separates). A path that begins with "\" is a program path:
+// "\configuration file\To configure\Sonaro配置.ini" names
+// <program folder>/configuration file/To configure/Sonaro配置.ini. So the program folder itself, as a text,
+// is the empty text, and "the program folder + "\Sound"" is simply "\Sound". A path that begins with "/" is
+// an absolute path of the system (for instance one that a file dialog handed over). Any other path is taken
+// under the program folder too. On disk every name is UTF-8.
+//
+// Every operation reports failure as a value (false, empty bytes, an empty list) and never throws.
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace files {
+
+// The folder that holds the running program file (from /proc/self/exe), unless a test has set another.
+std::filesystem::path ProgramFolder();
+
+// Test seam: makes `folder` the program folder; an empty path returns to the running program's folder.
+void SetProgramFolder(const std::filesystem::path& folder);
+
+// A GBK path (see above) to the native UTF-8 path.
+std::filesystem::path ToNativePath(std::string_view gbkPath);
+
+// A native path back to a GBK path: "\a\b" for a path under the program folder, otherwise the absolute path
+// in GBK with "/" separators. Characters without a GBK form become "?".
+std::string ToGbkPath(const std::filesystem::path& nativePath);
+
+// True when a file (not a folder) exists at the path.
+bool FileExists(std::string_view gbkPath);
+
+// True when a folder exists at the path.
+bool FolderExists(std::string_view gbkPath);
+
+// The whole content of a file; empty bytes when it cannot be read.
+std::string ReadFile(std::string_view gbkPath);
+
+// Writes the whole file, creating or replacing it. The bytes go to a temporary file in the same folder, are
+// flushed to disk and then renamed into place, so a reader sees the old or the new content, never a part.
+// An existing file keeps its permission bits. False when the folder is missing or the write fails.
+bool WriteFile(std::string_view gbkPath, std::string_view bytes);
+
+// Copies a file, replacing the target (through a temporary file and a rename, as WriteFile). Copying a file
+// onto itself leaves it untouched and succeeds. False when the source is not a readable file.
+bool CopyFile(std::string_view fromGbkPath, std::string_view toGbkPath);
+
+// Deletes one file (not a folder).
+bool DeleteFile(std::string_view gbkPath);
+
+// Renames (moves) a file or folder. Like the desktop platform, it does not replace: false when the target
+// already exists.
+bool RenameFile(std::string_view fromGbkPath, std::string_view toGbkPath);
+
+// Creates one folder level. False when it already exists or its parent is missing.
+bool CreateFolder(std::string_view gbkPath);
+
+// Deletes a folder with everything in it. Links inside are removed, never followed. False when the path is
+// not a folder or something could not be removed.
+bool DeleteFolderTree(std::string_view gbkPath);
+
+// The names (GBK) of the files, not folders, in a folder that match a pattern, given as one path whose last
+// component is the pattern: "\Sound\热门\*.mp3". "*" stands for any run of characters, "?" for one
+// character, ASCII letters match either case; "*.*" matches every name. The names come back in byte order.
+// An empty list when the folder is missing.
+std::vector<std::string> ListFiles(std::string_view gbkPatternPath);
+
+// A name that comes from outside (a song's display name, an imported clip's name) made into one safe
+// file-name component: "/", "\" and zero bytes become "_", as does a lead byte left dangling at the end; a
+// name made only of dots (".", "..") or an empty name becomes underscores. GBK characters stay whole: a
+// second byte "\" or
+// "|" is kept. Names that were safe already come back unchanged.
+std::string SafeFileName(std::string_view gbkName);
+
+}  // namespace files

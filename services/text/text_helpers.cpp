@@ -1,0 +1,119 @@
+#include "services/text/text_helpers.h"
+
+#include <boost/regex.hpp>
+
+#include "platform/codepage/codepage.h"
+#include "platform/codepage/gbk_text.h"
+#include "services/text/code_page_helpers.h"
+
+namespace {
+
+constexpr std::string_view kQuoteWord = "#引号";
+constexpr std::string_view kEndWord = "特征码";
+
+// The marker as a pattern that matches exactly its bytes. Markers partly come from the network (a singer's
+// name), so none of their bytes may act as a pattern operator; GBK second bytes such as "\" or "|" included.
+std::string Literal(std::string_view marker) {
+    std::string out;
+    out.reserve(marker.size() * 2);
+    for (char c : marker) {
+        if (std::string_view("\\^$.|?*+()[]{}#-").find(c) != std::string_view::npos)
+            out.push_back('\\');
+        out.push_back(c);
+    }
+    return out;
+}
+
+// The first submatch of the first match of the pattern in the text, "" without a match. "." also matches line
+// breaks. A pattern that fails (to compile or to run) gives "".
+std::string FirstGroup(const std::string& text, const std::string& pattern) {
+    try {
+        boost::regex re(pattern, boost::regex::perl | boost::regex::mod_s);
+        boost::smatch match;
+        if (!boost::regex_search(text, match, re))
+            return {};
+        return match[1].str();
+    } catch (...) {
+        return {};
+    }
+}
+
+int HexDigitValue(std::string_view text, std::size_t at) {
+    if (at >= text.size())
+        return 0;
+    unsigned char c = static_cast<unsigned char>(text[at]);
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -2;
+}
+
+}  // namespace
+
+std::string TextBetween(std::string_view text, std::string_view startMarker, std::string_view endMarker,
+                        int startPosition, bool ignoreCase) {
+    const std::string body = gbk::CutAtZero(text);
+    const std::string start = gbk::Replace(gbk::CutAtZero(startMarker), kQuoteWord, "\"");
+    const std::string end = gbk::Replace(gbk::CutAtZero(endMarker), kQuoteWord, "\"");
+    int found = gbk::Find(body, start, startPosition, ignoreCase);
+    if (found == -1)
+        return {};
+    int fieldBegin = found + static_cast<int>(start.size());
+    int fieldEnd = gbk::Find(body, end, fieldBegin, ignoreCase);
+    if (fieldEnd == -1 || fieldEnd <= fieldBegin)
+        return {};
+    return body.substr(static_cast<std::size_t>(fieldBegin) - 1,
+                       static_cast<std::size_t>(fieldEnd - fieldBegin));
+}
+
+std::string PercentDecode(std::string_view text, bool utf8) {
+    const std::string in = gbk::CutAtZero(text);
+    std::string out;
+    out.reserve(in.size());
+    for (std::size_t i = 0; i < in.size();) {
+        if (in[i] == '%') {
+            int value = (16 * HexDigitValue(in, i + 1) + HexDigitValue(in, i + 2)) % 256;
+            if (value < 0)
+                value += 256;
+            if (value != 0)
+                out.push_back(static_cast<char>(value));
+            i += 3;
+        } else {
+            out.push_back(in[i]);
+            ++i;
+        }
+    }
+    return utf8 ? Utf8ToGbk(out) : out;
+}
+
+std::string UrlEncodeKeywordUtf8(std::string_view keyword) {
+    // From code page 936 (GBK), the program's own text encoding: characters outside GB2312 (倫, 喆, 堃) are
+    // common in singers' names and must not empty the keyword.
+    const std::string utf8 = codepage::ConvertCharset(gbk::CutAtZero(keyword), "CP936", "UTF-8");
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(utf8.size() * 3);
+    for (unsigned char b : utf8) {
+        out.push_back('%');
+        out.push_back(kDigits[b >> 4]);
+        out.push_back(kDigits[b & 0x0F]);
+    }
+    return out;
+}
+
+std::string TextBeforeSeparator(std::string_view text, std::string_view separator) {
+    return FirstGroup(gbk::CutAtZero(text), "(.*?)" + Literal(gbk::CutAtZero(separator)));
+}
+
+std::string TextAfterSeparator(std::string_view text, std::string_view separator) {
+    return FirstGroup(gbk::CutAtZero(text) + std::string(kEndWord),
+                      Literal(gbk::CutAtZero(separator)) + "(.*?)" + Literal(kEndWord));
+}
+
+std::string ExtractBetweenRegex(std::string_view text, std::string_view left, std::string_view right) {
+    return FirstGroup(gbk::CutAtZero(text),
+                      Literal(gbk::CutAtZero(left)) + "(.*?)" + Literal(gbk::CutAtZero(right)));
+}

@@ -1,0 +1,201 @@
+// Chinese literals here are GBK bytes (the test is compiled with the GBK execution character set); names on
+// disk are UTF-8, written with u8 literals.
+#include "platform/files/files.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "tests/support/temp_folder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string U8(const char8_t* s) {
+    return reinterpret_cast<const char*>(s);
+}
+
+std::string ReadNative(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    EXPECT_TRUE(in.is_open()) << path;
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteNative(const fs::path& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    ASSERT_TRUE(out.is_open()) << path;
+    out << bytes;
+}
+
+// Each test runs with a fresh temporary program folder.
+class FilesTest : public ::testing::Test {
+  protected:
+    void SetUp() override { files::SetProgramFolder(folder_); }
+    void TearDown() override { files::SetProgramFolder({}); }
+    testsupport::TempFolder temp_;
+    const fs::path folder_ = temp_.Path();
+};
+
+TEST(ProgramFolder, IsTheFolderOfTheRunningTestProgram) {
+    files::SetProgramFolder({});
+    EXPECT_EQ(files::ProgramFolder(), fs::read_symlink("/proc/self/exe").parent_path());
+}
+
+TEST_F(FilesTest, ProgramPathsBecomeNativePathsAndBack) {
+    struct Case {
+        std::string gbk;
+        fs::path native;
+    };
+    const Case cases[] = {
+        {"\\configuration file\\To configure\\Sonaro配置.ini",
+         folder_ / "configuration file" / "To configure" / U8(u8"Sonaro配置.ini")},
+        {"\\Sound\\乗\\亅.mp3", folder_ / "Sound" / U8(u8"乗") / U8(u8"亅.mp3")},  // 81 5C is one character
+        {"\\Sound\\音乐\\", folder_ / "Sound" / U8(u8"音乐")},
+        {"Sound/x.mp3", folder_ / "Sound" / "x.mp3"},
+        {"", folder_},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(files::ToNativePath(c.gbk), c.native) << c.gbk;
+    }
+    EXPECT_EQ(files::ToGbkPath(folder_ / "Sound" / U8(u8"乗") / U8(u8"亅.mp3")), "\\Sound\\乗\\亅.mp3");
+    EXPECT_EQ(files::ToGbkPath(folder_), "");
+}
+
+TEST_F(FilesTest, AbsolutePathsStayOutsideTheProgramFolder) {
+    EXPECT_EQ(files::ToNativePath("/tmp/歌曲\\a.mp3"), fs::path("/tmp") / U8(u8"歌曲") / "a.mp3");
+    EXPECT_EQ(files::ToGbkPath(fs::path("/tmp") / U8(u8"歌曲") / "a.mp3"), "/tmp/歌曲/a.mp3");
+    EXPECT_EQ(files::ToGbkPath(folder_.parent_path() / "other"), (folder_.parent_path() / "other").string());
+}
+
+TEST_F(FilesTest, WriteReadExistsAndDelete) {
+    const std::string bytes("[程序版本]\r\n\0x", 14);
+    EXPECT_FALSE(files::FileExists("\\歌词.lrc"));
+    ASSERT_TRUE(files::WriteFile("\\歌词.lrc", bytes));
+    EXPECT_EQ(ReadNative(folder_ / U8(u8"歌词.lrc")), bytes);
+    EXPECT_EQ(files::ReadFile("\\歌词.lrc"), bytes);
+    EXPECT_TRUE(files::FileExists("\\歌词.lrc"));
+    EXPECT_FALSE(files::FolderExists("\\歌词.lrc"));
+
+    ASSERT_TRUE(files::WriteFile("\\歌词.lrc", ""));
+    EXPECT_EQ(files::ReadFile("\\歌词.lrc"), "");
+
+    EXPECT_TRUE(files::DeleteFile("\\歌词.lrc"));
+    EXPECT_FALSE(files::FileExists("\\歌词.lrc"));
+    EXPECT_FALSE(files::DeleteFile("\\歌词.lrc"));
+    EXPECT_EQ(files::ReadFile("\\歌词.lrc"), "");
+}
+
+TEST_F(FilesTest, WriteLeavesNoTemporaryFileAndKeepsPermissions) {
+    WriteNative(folder_ / "a.ini", "old");
+    ASSERT_EQ(::chmod((folder_ / "a.ini").c_str(), 0640), 0);
+    ASSERT_TRUE(files::WriteFile("\\a.ini", "new"));
+    EXPECT_EQ(ReadNative(folder_ / "a.ini"), "new");
+    struct stat st {};
+    ASSERT_EQ(::stat((folder_ / "a.ini").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    int entries = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(folder_))
+        ++entries;
+    EXPECT_EQ(entries, 1) << "the temporary file was renamed into place";
+}
+
+TEST_F(FilesTest, WriteFailsWithoutItsFolderOrOntoAFolder) {
+    EXPECT_FALSE(files::WriteFile("\\missing\\a.ini", "x"));
+    fs::create_directory(folder_ / "dir");
+    EXPECT_FALSE(files::WriteFile("\\dir", "x"));
+    EXPECT_TRUE(fs::is_directory(folder_ / "dir"));
+    EXPECT_EQ(files::ReadFile("\\dir"), "");
+}
+
+TEST_F(FilesTest, CopyReplacesTheTargetAndNeverTruncatesItself) {
+    WriteNative(folder_ / "a.mp3", "clip bytes");
+    WriteNative(folder_ / "b.mp3", "an older and longer file");
+    ASSERT_TRUE(files::CopyFile("\\a.mp3", "\\b.mp3"));
+    EXPECT_EQ(ReadNative(folder_ / "b.mp3"), "clip bytes");
+
+    EXPECT_TRUE(files::CopyFile("\\a.mp3", "\\a.mp3"));
+    EXPECT_TRUE(files::CopyFile("\\a.mp3", "/" + (folder_ / "a.mp3").string().substr(1)));
+    EXPECT_EQ(ReadNative(folder_ / "a.mp3"), "clip bytes");
+
+    EXPECT_FALSE(files::CopyFile("\\missing.mp3", "\\c.mp3"));
+    EXPECT_FALSE(fs::exists(folder_ / "c.mp3"));
+    EXPECT_FALSE(files::CopyFile("\\a.mp3", "\\missing\\c.mp3"));
+}
+
+TEST_F(FilesTest, RenameDoesNotReplaceAnExistingTarget) {
+    WriteNative(folder_ / "XXX.tmp", "package");
+    ASSERT_TRUE(files::RenameFile("\\XXX.tmp", "\\Sonaro更新包"));
+    EXPECT_EQ(ReadNative(folder_ / U8(u8"Sonaro更新包")), "package");
+    EXPECT_FALSE(fs::exists(folder_ / "XXX.tmp"));
+
+    WriteNative(folder_ / "XXX.tmp", "newer");
+    EXPECT_FALSE(files::RenameFile("\\XXX.tmp", "\\Sonaro更新包"));
+    EXPECT_EQ(ReadNative(folder_ / U8(u8"Sonaro更新包")), "package");
+    EXPECT_FALSE(files::RenameFile("\\nothing", "\\something"));
+}
+
+TEST_F(FilesTest, FoldersAreCreatedOneLevelAndDeletedAsATree) {
+    EXPECT_TRUE(files::CreateFolder("\\Sound"));
+    EXPECT_FALSE(files::CreateFolder("\\Sound")) << "exists already";
+    EXPECT_FALSE(files::CreateFolder("\\a\\b")) << "parent missing";
+    EXPECT_TRUE(files::CreateFolder("\\Sound\\自定义音效\\"));
+    EXPECT_TRUE(files::FolderExists("\\Sound\\自定义音效"));
+    EXPECT_FALSE(files::FileExists("\\Sound\\自定义音效"));
+
+    const fs::path custom = folder_ / "Sound" / U8(u8"自定义音效");
+    fs::create_directory(custom / "inner");
+    WriteNative(custom / "x.mp3", "x");
+    WriteNative(custom / "inner" / "y.mp3", "y");
+    WriteNative(folder_ / "keep.mp3", "k");
+    fs::create_symlink(folder_ / "keep.mp3", custom / "link.mp3");
+    fs::create_directory_symlink(folder_, custom / "up");
+
+    EXPECT_FALSE(files::DeleteFolderTree("\\Sound\\自定义音效\\x.mp3")) << "a file is not a folder";
+    EXPECT_TRUE(files::DeleteFolderTree("\\Sound\\自定义音效\\"));
+    EXPECT_FALSE(fs::exists(custom));
+    EXPECT_EQ(ReadNative(folder_ / "keep.mp3"), "k") << "links are removed, not followed";
+    EXPECT_FALSE(files::DeleteFolderTree("\\Sound\\自定义音效"));
+}
+
+TEST_F(FilesTest, ListFilesMatchesThePatternInByteOrder) {
+    const fs::path hot = folder_ / "Sound" / U8(u8"热门");
+    fs::create_directories(hot / "sub.mp3");  // a folder is never listed
+    for (const char8_t* name : {u8"鼓掌.mp3", u8"b.MP3", u8"a.mp3", u8"notes.txt", u8"乗.mp3", u8"noext"}) {
+        WriteNative(hot / U8(name), "x");
+    }
+    EXPECT_EQ(files::ListFiles("\\Sound\\热门\\*.mp3"),
+              (std::vector<std::string>{"a.mp3", "b.MP3", "乗.mp3", "鼓掌.mp3"}));
+    EXPECT_EQ(files::ListFiles("\\Sound\\热门\\*.*").size(), 6u);
+    EXPECT_EQ(files::ListFiles("\\Sound\\热门\\?.mp3"),
+              (std::vector<std::string>{"a.mp3", "b.MP3", "乗.mp3"}));
+    EXPECT_EQ(files::ListFiles("\\Sound\\热门\\鼓*"), (std::vector<std::string>{"鼓掌.mp3"}));
+    EXPECT_TRUE(files::ListFiles("\\Sound\\missing\\*.mp3").empty());
+    EXPECT_TRUE(files::ListFiles("\\Sound\\热门\\").empty());
+}
+
+TEST(SafeFileName, KeepsANameInsideItsFolder) {
+    struct Case {
+        std::string in, out;
+    };
+    const Case cases[] = {
+        {"周杰伦 - 晴天", "周杰伦 - 晴天"},
+        {"乗亅", "乗亅"},  // second bytes "\" and "|" belong to their characters
+        {"../../etc/passwd", ".._.._etc_passwd"},
+        {"a\\b", "a_b"},
+        {std::string("a\0b", 3), "a_b"},
+        {"..", "__"},
+        {".", "_"},
+        {"", "_"},
+        {"a..b", "a..b"},
+        {"abc\xD6", "abc_"},  // a lead byte left dangling could swallow a following separator
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(files::SafeFileName(c.in), c.out) << c.in;
+    }
+}
+
+}  // namespace
