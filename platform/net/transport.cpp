@@ -166,6 +166,15 @@ bool TransportAvailable() {
     return StartCurl();
 }
 
+bool IsHttpUrl(std::string_view url) {
+    if (!StartCurl())
+        return false;
+    Request request;
+    request.url = std::string(url);
+    std::string scheme;
+    return !CheckedUrl(request, scheme).empty();
+}
+
 void SetTimeoutLimit(int ms) {
     gTimeoutLimitMs = ms < 0 ? 0 : ms;
 }

@@ -58,6 +58,9 @@ struct Response {
 // False when the transport cannot be used at all (libcurl did not start).
 bool TransportAvailable();
 
+// True when the address is one the transport takes: http or https, printable ASCII, with a host.
+bool IsHttpUrl(std::string_view url);
+
 // Runs one request on the calling thread. With pumpMessages the pending window messages run between reads,
 // never from inside a libcurl callback; otherwise the call blocks until it ends.
 Response Perform(const Request& request);
