@@ -19,14 +19,6 @@ std::string WithoutSpaces(std::string_view text) {
     return out;
 }
 
-std::string_view TrimSpaces(std::string_view text) {
-    while (!text.empty() && text.front() == ' ')
-        text.remove_prefix(1);
-    while (!text.empty() && text.back() == ' ')
-        text.remove_suffix(1);
-    return text;
-}
-
 std::string Join(const std::vector<std::string>& items, std::string_view separator) {
     std::string out;
     for (std::size_t i = 0; i < items.size(); ++i) {
@@ -39,9 +31,17 @@ std::string Join(const std::vector<std::string>& items, std::string_view separat
 
 }  // namespace
 
+std::string TrimCookieItem(std::string_view item) {
+    while (!item.empty() && item.front() == ' ')
+        item.remove_prefix(1);
+    while (!item.empty() && item.back() == ' ')
+        item.remove_suffix(1);
+    return std::string(item);
+}
+
 std::string CookieName(std::string_view item) {
     const int equals = gbk::Find(item, "=");
-    return std::string(TrimSpaces(equals < 0 ? item : item.substr(0, static_cast<std::size_t>(equals) - 1)));
+    return TrimCookieItem(equals < 0 ? item : item.substr(0, static_cast<std::size_t>(equals) - 1));
 }
 
 bool CookieListHasName(const std::vector<std::string>& items, std::string_view name) {

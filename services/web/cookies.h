@@ -9,6 +9,9 @@
 // repeated items are kept once. The result is written into cookies and returned.
 std::string MergeCookies(std::string& cookies, std::string& newCookies);
 
+// The text without half-width spaces at both ends.
+std::string TrimCookieItem(std::string_view item);
+
 // The name of one "name=value" item: the text before its first "=", without spaces at both ends.
 std::string CookieName(std::string_view item);
 

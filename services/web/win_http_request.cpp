@@ -85,14 +85,6 @@ std::string RemoveIgnoringCase(std::string text, std::string_view needle) {
     return text;
 }
 
-std::string TrimSpaces(std::string_view text) {
-    while (!text.empty() && text.front() == ' ')
-        text.remove_prefix(1);
-    while (!text.empty() && text.back() == ' ')
-        text.remove_suffix(1);
-    return std::string(text);
-}
-
 // "HTTP/1.1 200 OK\r\n..." gives "200 OK": the block from its 10th character to the first line end.
 std::string StatusText(const std::string& headers) {
     if (headers.size() < 10)
@@ -181,7 +173,7 @@ std::string HttpRequestWinHttp(std::string_view url, const WinHttpRequestArgs& a
         if (gbk::Find(line, "Set-Cookie") > 0) {
             const std::string item = gbk::Find(line, ";") > 0 ? TextBetween(line, "Set-Cookie:", ";")
                                                               : RemoveIgnoringCase(line, "Set-Cookie:");
-            collected += TrimSpaces(item) + "; ";
+            collected += TrimCookieItem(item) + "; ";
         }
         if (line.size() >= 10 && strncasecmp(line.c_str(), "Location: ", 10) == 0 && args.location)
             *args.location = line.substr(10);

@@ -115,6 +115,23 @@ RawServer::~RawServer() {
     close(impl_->listener);
 }
 
+int ClosedPort() {
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    int port = 0;
+    if (fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
+        getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) == 0)
+        port = ntohs(addr.sin_port);
+    if (fd >= 0)
+        close(fd);  // bound but never listening, and now closed: nothing accepts there
+    if (port == 0)
+        throw std::runtime_error("raw server: no free port on 127.0.0.1");
+    return port;
+}
+
 int RawServer::Port() const {
     return impl_->port;
 }

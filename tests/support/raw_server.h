@@ -14,6 +14,9 @@ struct RawRequest {
     std::string body;                      // as many bytes as Content-Length announced
 };
 
+// A port on 127.0.0.1 where nothing listens: connecting to it is refused at once.
+int ClosedPort();
+
 class RawServer {
   public:
     // The answer sent to every connection, bytes as they stand ("HTTP/1.1 200 OK\r\n...").

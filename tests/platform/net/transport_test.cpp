@@ -33,14 +33,6 @@ class TransportTest : public ::testing::Test {
     FakeServer server;
 };
 
-// A port on 127.0.0.1 where nothing listens any more.
-int ClosedPort() {
-    auto gone = std::make_unique<FakeServer>();
-    int port = gone->Port();
-    gone.reset();
-    return port;
-}
-
 TEST_F(TransportTest, SendsTheRequestAsDescribed) {
     server.Route("/a", Reply{.body = "hello"});
     net::Request r = Get("/a?x=1&y=2");
@@ -185,7 +177,7 @@ TEST_F(TransportTest, StallEndsWithTimeOutNotAHang) {
 
 TEST_F(TransportTest, NoConnectionIsAConnectFailure) {
     net::Request r;
-    r.url = "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/";
+    r.url = "http://127.0.0.1:" + std::to_string(testsupport::ClosedPort()) + "/";
     EXPECT_EQ(net::Perform(r).failure, Failure::kConnect);
 }
 
@@ -245,7 +237,7 @@ TEST_F(TransportTest, CookieEngineCarriesCookiesAcrossHops) {
 
 TEST_F(TransportTest, ProxyOnlyWhenGiven) {
     // The fake server is the proxy; the target is a closed port, reachable only through it.
-    const std::string target = "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/via";
+    const std::string target = "http://127.0.0.1:" + std::to_string(testsupport::ClosedPort()) + "/via";
     server.Route(target, Reply{.body = "proxied"});
     net::Request r;
     r.url = target;
@@ -363,7 +355,8 @@ TEST_F(CallsTest, InternetRequestPumpsBeforeEachRead) {
 TEST_F(CallsTest, ProbeConnects) {
     EXPECT_TRUE(net::CheckConnection(server.BaseUrl() + "/", 1000));
     EXPECT_EQ(server.RequestCount(), 0u);  // a connection, no request
-    EXPECT_FALSE(net::CheckConnection("http://127.0.0.1:" + std::to_string(ClosedPort()) + "/", 1000));
+    EXPECT_FALSE(
+        net::CheckConnection("http://127.0.0.1:" + std::to_string(testsupport::ClosedPort()) + "/", 1000));
     EXPECT_FALSE(net::CheckConnection("ftp://127.0.0.1/", 1000));
     EXPECT_FALSE(net::CheckConnection("", 1000));
 }

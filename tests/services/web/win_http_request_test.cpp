@@ -7,6 +7,7 @@
 #include "platform/net/pump.h"
 #include "platform/net/transport.h"
 #include "services/web/cookies.h"
+#include "tests/services/web/web_fixture.h"
 #include "tests/support/fake_server.h"
 #include "tests/support/raw_server.h"
 
@@ -25,22 +26,7 @@ const std::vector<std::string> kDefaultLines = {
     "Cache-Control: no-cache",
 };
 
-int ClosedPort() {
-    auto gone = std::make_unique<FakeServer>();
-    int port = gone->Port();
-    gone.reset();
-    return port;
-}
-
-class WinHttpTest : public ::testing::Test {
-  protected:
-    void SetUp() override { net::SetTimeoutLimit(2000); }
-    void TearDown() override {
-        net::SetTimeoutLimit(0);
-        net::SetMessagePump({});
-    }
-    FakeServer server;
-};
+using WinHttpTest = WebRequestTest;
 
 TEST_F(WinHttpTest, AddressAloneSendsGetWithTheDefaultLinesInOrder) {
     RawServer raw;
@@ -117,7 +103,7 @@ TEST_F(WinHttpTest, NumberedFailureTexts) {
     server.Route("/stall", Reply{.body = "late", .stallMs = 10000});
     server.Route("/cut", Reply{.body = std::string(800, 'c'), .cutAfter = 300});
     server.Route("/to-ftp", Reply::Redirect("ftp://127.0.0.1/x"));
-    const std::string closed = "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/";
+    const std::string closed = "http://127.0.0.1:" + std::to_string(testsupport::ClosedPort()) + "/";
     const struct {
         std::string url;
         WinHttpRequestArgs args;
@@ -228,7 +214,7 @@ TEST_F(WinHttpTest, DeclaredCharsetDecodedAgain) {
 }
 
 TEST_F(WinHttpTest, ProxyOnlyWhenGiven) {
-    const std::string target = "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/via";
+    const std::string target = "http://127.0.0.1:" + std::to_string(testsupport::ClosedPort()) + "/via";
     server.Route(target, Reply{.body = "proxied"});
     std::string status;
     EXPECT_EQ(HttpRequestWinHttp(target, {.proxy = "127.0.0.1:" + std::to_string(server.Port()),

@@ -8,6 +8,7 @@
 #include "platform/net/pump.h"
 #include "platform/net/transport.h"
 #include "services/defaults/defaults.h"
+#include "tests/services/web/web_fixture.h"
 #include "tests/support/fake_server.h"
 #include "tests/support/raw_server.h"
 
@@ -22,22 +23,7 @@ const std::string kAcceptLine =
     "application/vnd.ms-excel, application/vnd.ms-powerpoint, application/msword, */*";
 const std::string kAgentLine = "User-Agent: Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)";
 
-int ClosedPort() {
-    auto gone = std::make_unique<FakeServer>();
-    int port = gone->Port();
-    gone.reset();
-    return port;
-}
-
-class WinInetTest : public ::testing::Test {
-  protected:
-    void SetUp() override { net::SetTimeoutLimit(2000); }
-    void TearDown() override {
-        net::SetTimeoutLimit(0);
-        net::SetMessagePump({});
-    }
-    FakeServer server;
-};
+using WinInetTest = WebRequestTest;
 
 TEST_F(WinInetTest, AddressAloneSendsGetWithTheDefaultLines) {
     RawServer raw;
@@ -109,7 +95,7 @@ TEST_F(WinInetTest, AnswersAsBytesWithStatusAndCompleteness) {
         {server.Url("/moved.mp3"), std::string(3000, 'm'), 200, true},
         {server.Url("/none"), FakeServer::kNotFoundBody, 404, true},
         {server.Url("/to-ftp"), "", 302, false},
-        {"http://127.0.0.1:" + std::to_string(ClosedPort()) + "/x", "", 0, false},
+        {"http://127.0.0.1:" + std::to_string(testsupport::ClosedPort()) + "/x", "", 0, false},
     };
     for (const auto& c : cases) {
         int status = -1;
@@ -179,7 +165,7 @@ TEST_F(WinInetTest, MessagesRunBeforeEachRead) {
 }
 
 TEST_F(WinInetTest, ProxyOnlyWhenGivenAndNotEmpty) {
-    const std::string target = "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/via";
+    const std::string target = "http://127.0.0.1:" + std::to_string(testsupport::ClosedPort()) + "/via";
     server.Route(target, Reply{.body = "proxied"});
     EXPECT_EQ(HttpRequestWinInet(target, {.proxy = "127.0.0.1:" + std::to_string(server.Port())}), "proxied");
     EXPECT_EQ(server.Requests().back().target, target);
@@ -191,7 +177,7 @@ TEST_F(WinInetTest, ProxyOnlyWhenGivenAndNotEmpty) {
 TEST_F(WinInetTest, ProbeUsesTheConfiguredAddress) {
     setenv(defaults::kProbeUrlVariable, server.Url("/").c_str(), 1);
     EXPECT_TRUE(IsInternetConnected());
-    const std::string closed = "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/";
+    const std::string closed = "http://127.0.0.1:" + std::to_string(testsupport::ClosedPort()) + "/";
     setenv(defaults::kProbeUrlVariable, closed.c_str(), 1);
     EXPECT_FALSE(IsInternetConnected());
     unsetenv(defaults::kProbeUrlVariable);
