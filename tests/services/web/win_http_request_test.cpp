@@ -118,6 +118,7 @@ TEST_F(WinHttpTest, NumberedFailureTexts) {
         {server.Url("/cut"), {}, kWinHttpReadFailed, std::string(300, 'c')},
         {server.Url("/x"), {.extraHeaders = "X-A: 1\nX-B: 2"}, kWinHttpHeadersFailed, ""},
         {server.Url("/x"), {.extraHeaders = "NoColonHere"}, kWinHttpHeadersFailed, ""},
+        {server.Url("/x"), {.proxy = "127.0.0.1:1\r\nX-Injected: 1"}, kWinHttpNoSession, ""},
     };
     for (auto c : cases) {
         SCOPED_TRACE(c.url);
