@@ -1,0 +1,187 @@
+#include "platform/audio/url_download.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cctype>
+#include <mutex>
+
+namespace sonaro::audio {
+namespace {
+
+constexpr long kConnectTimeoutMs = 5000;
+constexpr long kIdleSeconds = 20;  // below 1 byte a second for this long ends the transfer
+
+void GlobalInitOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+bool StartsWithNoCase(const std::string& text, const char* prefix) {
+    std::size_t n = std::char_traits<char>::length(prefix);
+    if (text.size() < n) {
+        return false;
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+struct Transfer {
+    UrlDownload::Callbacks* callbacks;
+    CURL* easy;
+    uint64_t skip;  // bytes to drop when the server ignored the range request
+    bool started = false;
+    bool badStatus = false;
+    uint64_t delivered = 0;
+    std::atomic<bool>* cancel;
+};
+
+size_t OnBody(char* data, size_t size, size_t count, void* user) {
+    auto* t = static_cast<Transfer*>(user);
+    std::size_t n = size * count;
+    if (t->cancel->load()) {
+        return 0;
+    }
+    if (!t->started) {
+        long status = 0;
+        curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &status);
+        if (status < 200 || status > 299) {
+            t->badStatus = true;
+            return 0;
+        }
+        if (status == 206) {
+            t->skip = 0;  // the server honoured the range; otherwise the asked offset is skipped here
+        }
+        curl_off_t length = -1;
+        curl_easy_getinfo(t->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+        t->started = true;
+        int64_t announced = length >= 0 ? static_cast<int64_t>(length) : -1;
+        if (announced >= 0) {
+            announced = std::max<int64_t>(0, announced - static_cast<int64_t>(t->skip));
+        }
+        if (t->callbacks->onStart) {
+            t->callbacks->onStart(announced);
+        }
+    }
+    std::size_t dropped = static_cast<std::size_t>(std::min<uint64_t>(t->skip, n));
+    t->skip -= dropped;
+    if (n > dropped) {
+        t->callbacks->onData(data + dropped, n - dropped);
+        t->delivered += n - dropped;
+    }
+    return n;
+}
+
+}  // namespace
+
+bool UrlDownload::IsAllowedUrl(const std::string& url) {
+    if (!StartsWithNoCase(url, "http://") && !StartsWithNoCase(url, "https://")) {
+        return false;
+    }
+    return std::none_of(url.begin(), url.end(), [](char c) {
+        auto b = static_cast<unsigned char>(c);
+        return b < 0x20 || b == 0x7F || b == ' ';
+    });
+}
+
+UrlDownload::UrlDownload(std::string url, uint64_t offset, Callbacks callbacks)
+    : url_(std::move(url)), offset_(offset), callbacks_(std::move(callbacks)) {
+    GlobalInitOnce();
+    thread_ = std::thread([this] { Run(); });
+}
+
+UrlDownload::~UrlDownload() {
+    cancel_.store(true);
+    {
+        std::lock_guard<std::mutex> lock(wakeMutex_);
+        if (multi_ != nullptr) {
+            curl_multi_wakeup(static_cast<CURLM*>(multi_));
+        }
+    }
+    if (thread_.joinable()) {
+        thread_.join();
+    }
+}
+
+void UrlDownload::Run() {
+    CURL* easy = curl_easy_init();
+    CURLM* multi = curl_multi_init();
+    if (easy == nullptr || multi == nullptr) {
+        if (easy != nullptr) {
+            curl_easy_cleanup(easy);
+        }
+        if (multi != nullptr) {
+            curl_multi_cleanup(multi);
+        }
+        callbacks_.onEnd(true);
+        return;
+    }
+    Transfer transfer{&callbacks_, easy, offset_};
+    transfer.cancel = &cancel_;
+    std::string range = std::to_string(offset_) + "-";
+
+    curl_easy_setopt(easy, CURLOPT_URL, url_.c_str());
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 10L);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(easy, CURLOPT_PROXY, "");
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, kConnectTimeoutMs);
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, kIdleSeconds);
+    curl_easy_setopt(easy, CURLOPT_USERAGENT, "Sonaro");
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, OnBody);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
+    if (offset_ > 0) {
+        curl_easy_setopt(easy, CURLOPT_RANGE, range.c_str());
+    }
+    curl_multi_add_handle(multi, easy);
+    {
+        std::lock_guard<std::mutex> lock(wakeMutex_);
+        multi_ = multi;
+    }
+
+    CURLcode result = CURLE_OK;
+    bool finished = false;
+    while (!cancel_.load()) {
+        int running = 0;
+        if (curl_multi_perform(multi, &running) != CURLM_OK) {
+            result = CURLE_FAILED_INIT;
+            finished = true;
+            break;
+        }
+        int queued = 0;
+        while (CURLMsg* msg = curl_multi_info_read(multi, &queued)) {
+            if (msg->msg == CURLMSG_DONE) {
+                result = msg->data.result;
+                finished = true;
+            }
+        }
+        if (finished || running == 0) {
+            finished = true;
+            break;
+        }
+        curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+    }
+
+    {
+        std::lock_guard<std::mutex> lock(wakeMutex_);
+        multi_ = nullptr;
+    }
+    curl_multi_remove_handle(multi, easy);
+    curl_easy_cleanup(easy);
+    curl_multi_cleanup(multi);
+
+    bool failed = transfer.badStatus || (result != CURLE_OK && transfer.delivered == 0) || !finished ||
+                  (!transfer.started && transfer.delivered == 0);
+    callbacks_.onEnd(failed);
+}
+
+}  // namespace sonaro::audio

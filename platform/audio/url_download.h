@@ -1,0 +1,47 @@
+#pragma once
+// Downloads one web address with libcurl on a thread of its own, handing the body over as it arrives.
+// http and https only (redirects too, at most 10), TLS verified, no proxy from the environment, a connect
+// time-out and an idle time-out. The destructor cancels at once and joins the thread.
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace sonaro::audio {
+
+class UrlDownload {
+  public:
+    struct Callbacks {
+        // Once, before the first byte: the length the server announced (-1 when unknown).
+        std::function<void(int64_t announcedBytes)> onStart;
+        std::function<void(const char* data, std::size_t size)> onData;
+        // Once, at the end. `failed` when no usable answer came (no connection, a status other than 2xx,
+        // nothing at all); a transfer that breaks off after some data ends without failure: the data so far
+        // is what there is.
+        std::function<void(bool failed)> onEnd;
+    };
+
+    // True for an address this downloader may fetch (http or https, no control characters).
+    static bool IsAllowedUrl(const std::string& url);
+
+    // Starts the download at once; `offset` asks the server for the data from that byte on.
+    UrlDownload(std::string url, uint64_t offset, Callbacks callbacks);
+    ~UrlDownload();
+    UrlDownload(const UrlDownload&) = delete;
+    UrlDownload& operator=(const UrlDownload&) = delete;
+
+  private:
+    void Run();
+
+    std::string url_;
+    uint64_t offset_;
+    Callbacks callbacks_;
+    std::atomic<bool> cancel_{false};
+    std::mutex wakeMutex_;
+    void* multi_ = nullptr;  // the transfer's multi handle while it exists, for an early wake-up
+    std::thread thread_;
+};
+
+}  // namespace sonaro::audio

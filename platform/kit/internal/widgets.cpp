@@ -1,0 +1,380 @@
+#include "platform/kit/internal/widgets.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <algorithm>
+
+#include "platform/kit/internal/qt_text.h"
+
+namespace kit::detail {
+
+namespace {
+
+// Key codes as the kit's handlers know them: Enter 13, Escape 27, Backspace 8, Tab 9; letters, digits and
+// the space bar are their upper-case character codes, as Qt's are; other keys keep Qt's code.
+int KitKeyCode(int qtKey) {
+    switch (qtKey) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            return 13;
+        case Qt::Key_Escape:
+            return 27;
+        case Qt::Key_Backspace:
+            return 8;
+        case Qt::Key_Tab:
+            return 9;
+        default:
+            return qtKey;
+    }
+}
+
+EventArgs MouseArgs(const QMouseEvent* event) {
+    EventArgs args;
+    const QPoint global = event->globalPosition().toPoint();
+    args.x = global.x();
+    args.y = global.y();
+    return args;
+}
+
+// Draws pixmap into rect, scaled to fit and centred.
+void DrawFitted(QPainter& painter, const QRect& rect, const QPixmap& pixmap) {
+    if (pixmap.isNull() || rect.isEmpty()) {
+        return;
+    }
+    const QSize size = pixmap.size().scaled(rect.size(), Qt::KeepAspectRatio);
+    const QRect target(rect.left() + (rect.width() - size.width()) / 2,
+                       rect.top() + (rect.height() - size.height()) / 2, size.width(), size.height());
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawPixmap(target, pixmap);
+}
+
+}  // namespace
+
+bool EventRelay::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+        case QEvent::Enter:
+            RaiseOn(impl_, Event::MouseEnter);
+            break;
+        case QEvent::Leave:
+            RaiseOn(impl_, Event::MouseLeave);
+            break;
+        case QEvent::MouseButtonPress: {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            if (mouse->button() == Qt::LeftButton) {
+                if (impl_->window) {
+                    impl_->window->lastPress = mouse->globalPosition().toPoint();
+                }
+                RaiseOn(impl_, Event::LeftButtonDown, MouseArgs(mouse));
+            } else if (mouse->button() == Qt::RightButton) {
+                RaiseOn(impl_, Event::RightClick, MouseArgs(mouse));
+            }
+            break;
+        }
+        case QEvent::MouseButtonDblClick: {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            if (mouse->button() == Qt::LeftButton) {
+                RaiseOn(impl_, Event::DoubleClick, MouseArgs(mouse));
+            }
+            break;
+        }
+        case QEvent::KeyPress: {
+            EventArgs args;
+            args.key = KitKeyCode(static_cast<QKeyEvent*>(event)->key());
+            RaiseOn(impl_, Event::KeyDown, args);
+            break;
+        }
+        default:
+            break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+
+FormWidget::FormWidget(WindowImpl* window)
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), window_(window) {
+    setAttribute(Qt::WA_TranslucentBackground);
+    setMouseTracking(false);
+}
+
+void FormWidget::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const ControlImpl* skin = window_->skin ? &window_->skin->Impl() : nullptr;
+    const int look = skin ? skin->look : 7;
+    const QRect area = rect();
+    if (look == 5) {
+        // The transparent look: only a faint veil, so the window stays visible and can be grabbed.
+        painter.fillRect(area, QColor(0, 0, 0, 40));
+    } else if (look == 3 && skin && !skin->backgroundPixmap.isNull()) {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawPixmap(area, skin->backgroundPixmap);
+    } else {
+        QColor colour = skin ? ColourFromArgb(skin->backgroundColour) : QColor(0x00, 0xA4, 0xF7);
+        colour.setAlpha(255);
+        painter.fillRect(area, colour);
+    }
+    painter.setPen(QColor(0, 0, 0, 90));
+    painter.drawRect(area.adjusted(0, 0, -1, -1));
+}
+
+void FormWidget::closeEvent(QCloseEvent* event) {
+    if (window_->Close()) {
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+void FormWidget::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    if (window_->onMoved) {
+        window_->onMoved();
+    }
+}
+
+void FormWidget::mousePressEvent(QMouseEvent* event) {
+    // The caption strip of the frame moves the window, as a caption does.
+    if (event->button() == Qt::LeftButton && event->position().y() < 32) {
+        window_->lastPress = event->globalPosition().toPoint();
+        window_->owner->StartDrag();
+        return;
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void FormWidget::mouseMoveEvent(QMouseEvent* event) {
+    window_->DragMove(event->globalPosition().toPoint());
+}
+
+void FormWidget::mouseReleaseEvent(QMouseEvent*) {
+    window_->DragEnd();
+}
+
+// ---------------------------------------------------------------------------------------------------------
+
+SuperButtonWidget::SuperButtonWidget(ControlImpl* impl, QWidget* parent)
+    : QAbstractButton(parent), impl_(impl) {
+    setAttribute(Qt::WA_Hover);
+    setCursor(Qt::ArrowCursor);
+}
+
+void SuperButtonWidget::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRect area = rect();
+    if (impl_->selected || isDown()) {
+        painter.fillRect(area, QColor(255, 255, 255, 90));
+    } else if (underMouse()) {
+        painter.fillRect(area, QColor(255, 255, 255, 45));
+    }
+    const QString caption = ToQtDisplay(impl_->caption);
+    // White on the window's coloured frame, dark on the light panels.
+    const QColor textColour =
+        dynamic_cast<GroupWidget*>(parentWidget()) ? QColor(40, 40, 40) : QColor(Qt::white);
+    if (!impl_->pixmap.isNull()) {
+        if (impl_->iconSwitch) {
+            QSize icon =
+                impl_->iconSize.isValid() && !impl_->iconSize.isEmpty() ? impl_->iconSize : QSize(16, 16);
+            QRect iconRect;
+            if (caption.isEmpty()) {
+                iconRect = QRect(area.center().x() - icon.width() / 2 + 1,
+                                 area.center().y() - icon.height() / 2 + 1, icon.width(), icon.height());
+            } else {
+                iconRect = QRect(4, (area.height() - icon.height()) / 2, icon.width(), icon.height());
+            }
+            DrawFitted(painter, iconRect, impl_->pixmap);
+            if (!caption.isEmpty()) {
+                painter.setPen(textColour);
+                painter.drawText(area.adjusted(iconRect.right() + 4, 0, 0, 0),
+                                 Qt::AlignVCenter | Qt::AlignLeft, caption);
+            }
+            return;
+        }
+        DrawFitted(painter, area, impl_->pixmap);
+    }
+    if (!caption.isEmpty()) {
+        painter.setPen(textColour);
+        painter.drawText(area, Qt::AlignCenter | Qt::TextWordWrap, caption);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+
+void ControlWidget::mouseMoveEvent(QMouseEvent* event) {
+    if (impl_->window) {
+        impl_->window->DragMove(event->globalPosition().toPoint());
+    }
+}
+
+void ControlWidget::mouseReleaseEvent(QMouseEvent*) {
+    if (impl_->window) {
+        impl_->window->DragEnd();
+    }
+}
+
+void TransparentWidget::paintEvent(QPaintEvent*) {
+    if (impl_->caption.empty()) {
+        return;
+    }
+    QPainter painter(this);
+    painter.setPen(impl_->textColour != 0 ? ColourFromArgb(impl_->textColour) : QColor(Qt::white));
+    painter.drawText(rect(), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, ToQtDisplay(impl_->caption));
+}
+
+// ---------------------------------------------------------------------------------------------------------
+
+void GroupWidget::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    // Transparency 255 is an opaque light panel, 0 shows the window's background through it.
+    painter.fillRect(rect(), QColor(250, 250, 252, std::clamp(impl_->transparency, 0, 255)));
+    if (!impl_->caption.empty()) {
+        painter.setPen(QColor(40, 40, 40));
+        painter.drawText(rect().adjusted(6, 2, -6, -2), Qt::AlignLeft | Qt::AlignTop, ToQt(impl_->caption));
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+
+void PictureWidget::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    DrawFitted(painter, rect(), impl_->pixmap);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+
+void ColourWidget::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect().adjusted(1, 1, -1, -1), ColourFromArgb(impl_->colour));
+    painter.setPen(Qt::darkGray);
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+// ---------------------------------------------------------------------------------------------------------
+
+IconListWidget::IconListWidget(ControlImpl* impl, QWidget* parent)
+    : QAbstractScrollArea(parent), impl_(impl) {
+    viewport()->setMouseTracking(true);
+    setFrameShape(QFrame::NoFrame);
+    viewport()->setAutoFillBackground(false);
+    setStyleSheet(QStringLiteral("background: transparent;"));
+}
+
+QSize IconListWidget::CellSize() const {
+    const int width = impl_->itemSize.width() > 0 ? impl_->itemSize.width() : viewport()->width();
+    const int height = impl_->itemSize.height() > 0 ? impl_->itemSize.height() : 32;
+    return {std::max(1, width), std::max(1, height)};
+}
+
+int IconListWidget::Columns() const {
+    return std::max(1, viewport()->width() / CellSize().width());
+}
+
+void IconListWidget::Relayout() {
+    const int count = static_cast<int>(impl_->items.size());
+    const int rows = (count + Columns() - 1) / Columns();
+    const int content = rows * CellSize().height();
+    verticalScrollBar()->setRange(0, std::max(0, content - viewport()->height()));
+    verticalScrollBar()->setPageStep(viewport()->height());
+    verticalScrollBar()->setSingleStep(CellSize().height());
+    switch (impl_->scrollMode) {
+        case 1:
+            setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            break;
+        case 2:
+            setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+            break;
+        default:
+            setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+            break;
+    }
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    viewport()->update();
+}
+
+int IconListWidget::ItemAt(const QPoint& pos) const {
+    const QSize cell = CellSize();
+    const int column = pos.x() / cell.width();
+    const int row = (pos.y() + verticalScrollBar()->value()) / cell.height();
+    if (pos.x() < 0 || pos.y() < 0 || column >= Columns()) {
+        return 0;
+    }
+    const int index = row * Columns() + column + 1;
+    return index <= static_cast<int>(impl_->items.size()) ? index : 0;
+}
+
+void IconListWidget::paintEvent(QPaintEvent*) {
+    QPainter painter(viewport());
+    const QSize cell = CellSize();
+    const int offset = verticalScrollBar()->value();
+    const int columns = Columns();
+    for (int i = 0; i < static_cast<int>(impl_->items.size()); ++i) {
+        const QRect itemRect((i % columns) * cell.width(), (i / columns) * cell.height() - offset,
+                             cell.width(), cell.height());
+        if (!itemRect.intersects(viewport()->rect())) {
+            continue;
+        }
+        if (i + 1 == impl_->itemSelection) {
+            painter.fillRect(itemRect, QColor(0, 120, 215, 60));
+        }
+        const auto& elements = impl_->items[i];
+        for (std::size_t e = 0; e < impl_->templates.size() && e < elements.size(); ++e) {
+            const QRect rect = impl_->templates[e].rect.translated(itemRect.topLeft());
+            if (!elements[e].pixmap.isNull()) {
+                DrawFitted(painter, rect, elements[e].pixmap);
+            }
+            if (!elements[e].text.empty()) {
+                painter.setPen(QColor(30, 30, 30));
+                painter.drawText(rect, Qt::AlignVCenter | Qt::AlignLeft, ToQt(elements[e].text));
+            }
+        }
+    }
+}
+
+void IconListWidget::resizeEvent(QResizeEvent* event) {
+    QAbstractScrollArea::resizeEvent(event);
+    Relayout();
+}
+
+void IconListWidget::mousePressEvent(QMouseEvent* event) {
+    const int item = ItemAt(event->position().toPoint());
+    EventArgs args = MouseArgs(event);
+    args.index = item;
+    if (item == 0) {
+        return;
+    }
+    if (event->button() == Qt::LeftButton) {
+        impl_->itemSelection = item;
+        viewport()->update();
+        RaiseOn(impl_, Event::ItemClick, args);
+    } else if (event->button() == Qt::RightButton) {
+        RaiseOn(impl_, Event::ItemRightClick, args);
+    }
+}
+
+void IconListWidget::mouseDoubleClickEvent(QMouseEvent* event) {
+    const int item = ItemAt(event->position().toPoint());
+    if (item != 0 && event->button() == Qt::LeftButton) {
+        EventArgs args = MouseArgs(event);
+        args.index = item;
+        RaiseOn(impl_, Event::ItemDoubleClick, args);
+    }
+}
+
+void IconListWidget::mouseMoveEvent(QMouseEvent* event) {
+    const int item = ItemAt(event->position().toPoint());
+    if (item != 0) {
+        EventArgs args = MouseArgs(event);
+        args.index = item;
+        RaiseOn(impl_, Event::ItemHover, args);
+    }
+}
+
+void IconListWidget::scrollContentsBy(int, int) {
+    viewport()->update();
+    RaiseOn(impl_, Event::Scrolled);
+}
+
+}  // namespace kit::detail

@@ -1,0 +1,117 @@
+#pragma once
+// The Qt widgets behind the kit's own control kinds. No Q_OBJECT: signals are connected with lambdas.
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QObject>
+#include <QWidget>
+
+#include "platform/kit/internal/control_impl.h"
+#include "platform/kit/internal/window_impl.h"
+
+namespace kit::detail {
+
+// Turns the common mouse and key events of any widget into kit events.
+class EventRelay : public QObject {
+  public:
+    EventRelay(ControlImpl* impl, QObject* parent) : QObject(parent), impl_(impl) {}
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    ControlImpl* impl_;
+};
+
+// The top-level widget of a kit window: paints the skin's background and handles close, move and drags.
+class FormWidget : public QWidget {
+  public:
+    explicit FormWidget(WindowImpl* window);
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+  private:
+    WindowImpl* window_;
+};
+
+class SuperButtonWidget : public QAbstractButton {
+  public:
+    SuperButtonWidget(ControlImpl* impl, QWidget* parent);
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    ControlImpl* impl_;
+};
+
+// A plain kit control drawn by the kit itself. A drag started from a press on it follows the mouse here
+// until the button is released (where the platform cannot move windows itself).
+class ControlWidget : public QWidget {
+  public:
+    ControlWidget(ControlImpl* impl, QWidget* parent) : QWidget(parent), impl_(impl) {}
+
+  protected:
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    ControlImpl* impl_;
+};
+
+// Draws only its caption; takes the mouse for the control (a drag handle over other controls).
+class TransparentWidget : public ControlWidget {
+  public:
+    using ControlWidget::ControlWidget;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+class GroupWidget : public ControlWidget {
+  public:
+    using ControlWidget::ControlWidget;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+class PictureWidget : public ControlWidget {
+  public:
+    using ControlWidget::ControlWidget;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+class ColourWidget : public ControlWidget {
+  public:
+    using ControlWidget::ControlWidget;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+class IconListWidget : public QAbstractScrollArea {
+  public:
+    IconListWidget(ControlImpl* impl, QWidget* parent);
+    void Relayout();
+    // Item under a point of the viewport (from 1), 0 when none.
+    int ItemAt(const QPoint& pos) const;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+
+  private:
+    QSize CellSize() const;
+    int Columns() const;
+    ControlImpl* impl_;
+};
+
+}  // namespace kit::detail

@@ -1,0 +1,235 @@
+#include "platform/kit/runtime.h"
+
+#include <unistd.h>
+
+#include <QApplication>
+#include <QCursor>
+#include <QDesktopServices>
+#include <QEventLoop>
+#include <QFileDialog>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QUrl>
+#include <chrono>
+#include <cstdio>
+#include <random>
+
+#include "platform/kit/internal/qt_text.h"
+#include "platform/kit/internal/seams.h"
+#include "platform/process/process.h"
+
+namespace kit {
+
+using detail::FromQt;
+using detail::GetSeams;
+using detail::ToQt;
+
+namespace {
+
+std::mt19937& Generator() {
+    static std::mt19937 generator(5489u);
+    return generator;
+}
+
+std::function<void()>& ExitRoutine() {
+    static std::function<void()> routine;
+    return routine;
+}
+
+// "MP3|*.mp3|WMV|*.wmv" -> "MP3 (*.mp3);;WMV (*.wmv)".
+QString QtFilter(const std::string& filter) {
+    const QStringList parts = ToQt(filter).split(QLatin1Char('|'));
+    QStringList result;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QString pattern = parts[i + 1];
+        pattern.replace(QLatin1Char(';'), QLatin1Char(' '));
+        result << parts[i] + QStringLiteral(" (") + pattern + QStringLiteral(")");
+    }
+    return result.join(QStringLiteral(";;"));
+}
+
+QString StartPath(const FileDialogOptions& options) {
+    QString folder = ToQt(options.folder);
+    QString name = ToQt(options.fileName);
+    if (folder.isEmpty()) {
+        return name;
+    }
+    return name.isEmpty() ? folder : folder + QLatin1Char('/') + name;
+}
+
+}  // namespace
+
+void EnsureApplication(int argc, char** argv) {
+    if (QCoreApplication::instance()) {
+        return;
+    }
+    // The application lives until the process ends: Qt objects must not be torn down by static destructors.
+    static int storedArgc = 1;
+    static char name[] = "Sonaro";
+    static char* fallback[] = {name, nullptr};
+    static char** storedArgv = fallback;
+    if (argc > 0 && argv) {
+        storedArgc = argc;
+        storedArgv = argv;
+    }
+    auto* app = new QApplication(storedArgc, storedArgv);
+    // Hidden and destroyed windows (the splash, close to the tray) must not end the program.
+    app->setQuitOnLastWindowClosed(false);
+}
+
+int RunMessageLoop() {
+    EnsureApplication();
+    return QApplication::exec();
+}
+
+void QuitMessageLoop(int code) {
+    QCoreApplication::exit(code);
+}
+
+void DoEvents() {
+    if (QCoreApplication::instance()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
+    if (auto& hook = GetSeams().doEventsHook) {
+        auto copy = hook;
+        copy();
+    }
+}
+
+void Sleep(int ms) {
+    if (auto& sleeper = GetSeams().sleeper) {
+        sleeper(ms);
+        return;
+    }
+    if (ms <= 0) {
+        DoEvents();
+        return;
+    }
+    EnsureApplication();
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+std::uint32_t TickCount() {
+    using namespace std::chrono;
+    return static_cast<std::uint32_t>(
+        duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+void Randomize(std::uint32_t seed) {
+    Generator().seed(seed);
+}
+
+int Random(int low, int high) {
+    if (high < low) {
+        std::swap(low, high);
+    }
+    return std::uniform_int_distribution<int>(low, high)(Generator());
+}
+
+Point MousePosition() {
+    if (auto& position = GetSeams().mousePosition) {
+        return *position;
+    }
+    EnsureApplication();
+    const QPoint pos = QCursor::pos();
+    return {pos.x(), pos.y()};
+}
+
+Size ScreenSize() {
+    if (auto& size = GetSeams().screenSize) {
+        return *size;
+    }
+    EnsureApplication();
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) {
+        return {};
+    }
+    return {screen->size().width(), screen->size().height()};
+}
+
+bool StartProgram(std::string_view path, const std::vector<std::string>& args) {
+    if (auto& starter = GetSeams().program) {
+        return starter(testing::ProgramCall{std::string(path), args});
+    }
+    std::vector<std::string> nativeArgs;
+    for (const auto& arg : args) {
+        nativeArgs.push_back(codepage::GbkToUtf8(arg));
+    }
+    return process::StartProgram(codepage::GbkToUtf8(path), nativeArgs) > 0;
+}
+
+bool OpenLink(std::string_view url) {
+    if (auto& opener = GetSeams().link) {
+        return opener(std::string(url));
+    }
+    EnsureApplication();
+    const QUrl link(ToQt(url), QUrl::StrictMode);
+    return link.isValid() && QDesktopServices::openUrl(link);
+}
+
+std::string DesktopFolder() {
+    EnsureApplication();
+    return FromQt(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation));
+}
+
+std::vector<std::string> OpenFileDialog(const FileDialogOptions& options) {
+    if (auto& responder = GetSeams().fileDialog) {
+        return responder(testing::FileDialogCall{false, options});
+    }
+    EnsureApplication();
+    std::vector<std::string> result;
+    if (options.multiple) {
+        for (const QString& file : QFileDialog::getOpenFileNames(
+                 nullptr, ToQt(options.title), StartPath(options), QtFilter(options.filter))) {
+            result.push_back(FromQt(file));
+        }
+    } else {
+        const QString file = QFileDialog::getOpenFileName(nullptr, ToQt(options.title), StartPath(options),
+                                                          QtFilter(options.filter));
+        if (!file.isEmpty()) {
+            result.push_back(FromQt(file));
+        }
+    }
+    return result;
+}
+
+std::string SaveFileDialog(const FileDialogOptions& options) {
+    if (auto& responder = GetSeams().fileDialog) {
+        auto answer = responder(testing::FileDialogCall{true, options});
+        return answer.empty() ? std::string() : answer.front();
+    }
+    EnsureApplication();
+    return FromQt(QFileDialog::getSaveFileName(nullptr, ToQt(options.title), StartPath(options),
+                                               QtFilter(options.filter)));
+}
+
+std::string ChooseFolder(std::string_view title, std::string_view startFolder) {
+    if (auto& responder = GetSeams().folder) {
+        return responder(std::string(title));
+    }
+    EnsureApplication();
+    return FromQt(QFileDialog::getExistingDirectory(nullptr, ToQt(title), ToQt(startFolder)));
+}
+
+void SetExitRoutine(std::function<void()> routine) {
+    ExitRoutine() = std::move(routine);
+}
+
+void EndProgram(int code) {
+    if (auto& handler = GetSeams().exitHandler) {
+        handler(code);
+        return;
+    }
+    if (auto routine = std::move(ExitRoutine())) {
+        ExitRoutine() = nullptr;
+        routine();
+    }
+    std::fflush(nullptr);
+    // The process ends here without tearing down Qt through static destructors.
+    _exit(code);
+}
+
+}  // namespace kit

@@ -1,0 +1,62 @@
+#pragma once
+// The window runtime: the application object and message loop, letting pending messages run, sleeping on the
+// window thread, the clock and random numbers, mouse and screen, starting programs, opening links, the
+// open/save and folder dialogs, and ending the program. Texts and paths are GBK (paths are native paths, as
+// the file layer gives them). Every modal or outside-facing call can be answered by a test responder
+// (testing.h).
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/kit/types.h"
+
+namespace kit {
+
+// Creates the application object once (with the process's arguments when given). Windows need it.
+void EnsureApplication(int argc = 0, char** argv = nullptr);
+// Runs the message loop until QuitMessageLoop; returns its code.
+int RunMessageLoop();
+void QuitMessageLoop(int code);
+
+// Lets the pending window messages run once, then returns.
+void DoEvents();
+// Waits ms milliseconds while the window messages keep running.
+void Sleep(int ms);
+// Milliseconds since an arbitrary start, never going back.
+std::uint32_t TickCount();
+// Seeds the runtime's random generator; Random gives a number from low to high, each equally likely.
+void Randomize(std::uint32_t seed);
+int Random(int low, int high);
+
+Point MousePosition();
+Size ScreenSize();
+
+// Starts a program without waiting: an argument vector, never a shell. False when it cannot be started.
+bool StartProgram(std::string_view path, const std::vector<std::string>& args = {});
+// Opens a link with the desktop's handler. False when nothing could open it.
+bool OpenLink(std::string_view url);
+// The user's desktop folder.
+std::string DesktopFolder();
+
+// Open and save dialogs. filter is "name|pattern|name|pattern" ("MP3|*.mp3|WMV|*.wmv"); an empty result
+// means the user cancelled.
+struct FileDialogOptions {
+    std::string title;
+    std::string filter;
+    std::string fileName;
+    std::string folder;
+    bool multiple = false;  // open dialog: several files at once
+};
+std::vector<std::string> OpenFileDialog(const FileDialogOptions& options);
+std::string SaveFileDialog(const FileDialogOptions& options);
+std::string ChooseFolder(std::string_view title, std::string_view startFolder = {});
+
+// The exit routine runs once when the program ends through EndProgram.
+void SetExitRoutine(std::function<void()> routine);
+// Ends the program with the code: runs the exit routine and ends the process. Callers return right after
+// it, because a test responder may record the end instead.
+void EndProgram(int code);
+
+}  // namespace kit

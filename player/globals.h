@@ -1,0 +1,87 @@
+#pragma once
+// The player's global state: one object, created by InitGlobals and released by ReleaseGlobals, read and
+// written on the window thread by every handler. Tests build it afresh with the same two calls.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/audio/bass.h"
+#include "platform/kit/picture_group.h"
+#include "services/audio_engine/audio_engine.h"
+
+class MainWindow;
+class SplashWindow;
+
+// What the audio layer fills for one output device.
+struct DeviceInfo {
+    std::string name;
+    std::string driver;
+    std::uint32_t flags = 0;
+};
+
+struct PlayerGlobals {
+    std::unique_ptr<AudioEngine> gAudioEngine = std::make_unique<AudioEngine>();
+    // The desktop-lyrics window object joins here when its service stands.
+
+    HSTREAM gMusicStream = 0;
+    HSTREAM gEffectStream = 0;
+    std::int64_t gStreamLengthBytes = 0;
+    std::string gCurrentStreamUrl;
+    int gCurrentSongIndex = 0;
+    std::string gCurrentSongName;
+    std::string gCurrentSongHash;
+    std::string gPlayMode;
+    std::vector<std::string> gDefaultListHashes;
+    std::vector<std::string> gDefaultListNames;
+    std::vector<std::string> gFavouriteHashes;
+    std::vector<std::string> gFavouriteNames;
+    int gOpenTreeNode = 0;
+    std::vector<std::string> gSearchResultHashes;
+    std::string gSearchPageSize;
+    int gChosenResultRow = 0;
+    std::string gChosenDisplayName;
+    std::string gMenuSinger;
+    std::string gMenuSongName;
+    int gMenuSongIndex = 0;
+    std::string gDownloadUrl;
+    std::string gEffectCategory;
+    std::vector<std::string> gEffectPadFiles;
+    int gLastPadCount = 0;
+    std::string gMenuPadFile;
+    std::string gMenuPadName;
+    std::string gMenuPadFileToDelete;
+    std::vector<std::string> gLyricTimeKeys;
+    std::vector<std::string> gLyricTexts;
+    std::string gLyricCursorKey;
+    std::string gLyricParsedKey;
+    std::string gLyricKeyList;
+    std::string gLyricsFolder;
+    std::string gLyricsFileText;
+    std::vector<std::string> gLyricsFileLines;
+    std::vector<std::string> gSongDataFields = std::vector<std::string>(10);
+    int gDeviceCounter = 0;
+    DeviceInfo gDeviceInfo;
+    std::string gVersionPageText;
+    std::string gLocalVersion;
+    std::vector<std::string> gVersionFields;
+    kit::PictureGroup gListImages;
+    kit::PictureGroup gPlaceholderImages;
+    kit::PictureGroup gResultImages;
+    kit::PictureGroup gFreshResultImages;
+
+    // The windows: the splash lives through the start-up, the main window for the whole run.
+    std::unique_ptr<SplashWindow> gSplashWindow;
+    std::unique_ptr<MainWindow> gMainWindow;
+
+    PlayerGlobals();
+    ~PlayerGlobals();
+};
+
+// Creates the global state (called once, first; a second call starts afresh).
+void InitGlobals();
+// The exit routine: releases the global state.
+void ReleaseGlobals();
+// The global state; InitGlobals must have run.
+PlayerGlobals& G();
+bool GlobalsExist();

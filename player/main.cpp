@@ -1,0 +1,5 @@
+#include "player/program_entry.h"
+
+int main(int argc, char** argv) {
+    return ProgramEntry(argc, argv);
+}

@@ -1,0 +1,34 @@
+#include "player/main_window/main_window.h"
+
+#include "player/globals.h"
+#include "player/main_window/startup.h"
+#include "player/pending_hooks.h"
+
+MainWindow::MainWindow() : window_(MainWindowForm()) {
+    using Role = kit::SkinControl::CaptionRole;
+    window_.Skin().SetCaptionButtons(
+        {{"皮肤", Role::Custom}, {"设置", Role::Custom}, {"最小化", Role::Minimise}, {"关闭", Role::Close}});
+    AttachHandlers();
+}
+
+bool MainWindow::Load() {
+    return window_.Load();
+}
+
+// The events of the form and their handlers.
+void MainWindow::AttachHandlers() {
+    window_.OnCreated(OnMainWindowCreated);
+    window_.OnCloseRequest(OnMainWindowCanClose);
+    window_.OnDestroying(OnMainWindowDestroying);
+    window_.OnMoved(OnMainWindowMoved);
+    window_.OnTrayEvent(OnMainWindowTrayEvent);
+    window_.Skin().On(kit::Event::CaptionButtonClick,
+                      [](const kit::EventArgs& args) { OnMainCaptionButtonClick(args.index); });
+    Get<kit::TransparentLabel>("透明标签1").On(kit::Event::LeftButtonDown, [](const kit::EventArgs&) {
+        OnAvatarMouseDown();
+    });
+}
+
+MainWindow& Main() {
+    return *G().gMainWindow;
+}

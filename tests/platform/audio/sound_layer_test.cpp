@@ -1,0 +1,595 @@
+// The sound layer on the manual clock: real MP3 fixtures decoded, mixed and positioned exactly, with no
+// sleeping; web streams from the fake server on 127.0.0.1; the device list on SDL's dummy driver.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/audio/audio_control.h"
+#include "platform/audio/bass.h"
+#include "tests/support/fake_server.h"
+#include "tests/support/fixtures.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+namespace audio = sonaro::audio;
+
+constexpr QWORD kFrame = 4;
+constexpr int64_t kRate = 44100;
+constexpr int64_t kBound = 20000;  // ms: a generous bound on a download thread, never an expected duration
+
+std::string ReadFixture(const std::string& name) {
+    std::ifstream file(testsupport::FixturePath("audio/" + name), std::ios::binary);
+    EXPECT_TRUE(file.is_open()) << name;
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+HSTREAM OpenFixture(const std::string& name) {
+    std::string path = testsupport::FixturePath("audio/" + name);
+    return BASS_StreamCreateFile(false, path.c_str(), 0, 0, 0);
+}
+
+// Largest difference between `mixed` and `reference` from sample `offset` on.
+int MaxDifference(const std::vector<int16_t>& mixed, const std::vector<int16_t>& reference, size_t offset) {
+    int worst = 0;
+    for (size_t i = 0; i < mixed.size(); ++i) {
+        worst = std::max(worst, std::abs(mixed[i] - reference.at(offset + i)));
+    }
+    return worst;
+}
+
+class ManualClockTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        audio::UseManualClock({"First output", "Second output"});
+        ASSERT_TRUE(BASS_Init(1, 44100, 0, nullptr, nullptr));
+    }
+    void TearDown() override { audio::Shutdown(); }
+};
+
+TEST_F(ManualClockTest, LengthsOfRealFilesAreExact) {
+    struct Case {
+        const char* file;
+        int64_t frames;  // as decoded from start to end
+    };
+    const Case cases[] = {
+        {"tone_cbr.mp3", 2 * kRate},
+        {"loud_square.mp3", kRate},
+        {"vbr_no_header.mp3",
+         static_cast<int64_t>(audio::DecodeMp3(ReadFixture("vbr_no_header.mp3")).size() / 2)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        HSTREAM h = OpenFixture(c.file);
+        ASSERT_NE(h, 0u);
+        EXPECT_EQ(BASS_ChannelGetLength(h, BASS_POS_BYTE), static_cast<QWORD>(c.frames) * kFrame);
+        EXPECT_EQ(BASS_ChannelGetPosition(h, BASS_POS_BYTE), 0u);
+    }
+    // The VBR file without an information header still decodes to its full three seconds.
+    EXPECT_GT(cases[2].frames, 3 * kRate - 1200);
+
+    // A mono 8 kHz file is resampled to the mixed format: 61.5 s of sound read 01:01.
+    HSTREAM mono = OpenFixture("mono_8k_61s.mp3");
+    ASSERT_NE(mono, 0u);
+    double seconds = BASS_ChannelBytes2Seconds(mono, BASS_ChannelGetLength(mono, BASS_POS_BYTE));
+    EXPECT_GE(seconds, 61.5);
+    EXPECT_LT(seconds, 62.0);
+}
+
+TEST_F(ManualClockTest, FilesThatCannotPlayGiveNoStream) {
+    EXPECT_EQ(OpenFixture("not_audio.mp3"), 0u);
+    EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_FILEFORM);
+    EXPECT_EQ(OpenFixture("no_such_file.mp3"), 0u);
+    EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_FILEOPEN);
+    EXPECT_EQ(BASS_StreamCreateFile(true, "", 0, 0, 0), 0u);
+}
+
+TEST_F(ManualClockTest, PositionFollowsTheClockThroughPauseStopAndEnd) {
+    HSTREAM h = OpenFixture("tone_cbr.mp3");
+    ASSERT_NE(h, 0u);
+    EXPECT_EQ(BASS_ChannelIsActive(h), BASS_ACTIVE_STOPPED);
+    audio::AdvanceMilliseconds(100);
+    EXPECT_EQ(BASS_ChannelGetPosition(h, BASS_POS_BYTE), 0u) << "a stream that is not played stays put";
+
+    ASSERT_TRUE(BASS_ChannelPlay(h, false));
+    EXPECT_EQ(BASS_ChannelIsActive(h), BASS_ACTIVE_PLAYING);
+    audio::AdvanceMilliseconds(500);
+    EXPECT_EQ(BASS_ChannelGetPosition(h, BASS_POS_BYTE), 22050 * kFrame);
+
+    ASSERT_TRUE(BASS_ChannelPause(h));
+    EXPECT_EQ(BASS_ChannelIsActive(h), BASS_ACTIVE_PAUSED);
+    EXPECT_FALSE(BASS_ChannelPause(h));
+    EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_ALREADY);
+    audio::AdvanceMilliseconds(300);
+    EXPECT_EQ(BASS_ChannelGetPosition(h, BASS_POS_BYTE), 22050 * kFrame);
+
+    ASSERT_TRUE(BASS_ChannelPlay(h, false));  // resumes where it paused
+    audio::AdvanceFrames(1000);
+    EXPECT_EQ(BASS_ChannelGetPosition(h, BASS_POS_BYTE), 23050 * kFrame);
+
+    ASSERT_TRUE(BASS_ChannelStop(h));  // keeps the position; pausing a stopped stream fails
+    EXPECT_EQ(BASS_ChannelIsActive(h), BASS_ACTIVE_STOPPED);
+    EXPECT_FALSE(BASS_ChannelPause(h));
+    EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_NOPLAY);
+    ASSERT_TRUE(BASS_ChannelPlay(h, false));
+    EXPECT_EQ(BASS_ChannelGetPosition(h, BASS_POS_BYTE), 23050 * kFrame);
+
+    ASSERT_TRUE(BASS_ChannelPlay(h, true));  // restart: from the beginning
+    EXPECT_EQ(BASS_ChannelGetPosition(h, BASS_POS_BYTE), 0u);
+
+    audio::AdvanceMilliseconds(2500);  // beyond its two seconds
+    EXPECT_EQ(BASS_ChannelIsActive(h), BASS_ACTIVE_STOPPED);
+    EXPECT_EQ(BASS_ChannelGetPosition(h, BASS_POS_BYTE), BASS_ChannelGetLength(h, BASS_POS_BYTE));
+
+    ASSERT_TRUE(BASS_ChannelPlay(h, false));  // an ended stream plays again from its beginning
+    audio::AdvanceMilliseconds(10);
+    EXPECT_EQ(BASS_ChannelGetPosition(h, BASS_POS_BYTE), 441 * kFrame);
+}
+
+TEST_F(ManualClockTest, EveryFileEndsWithPositionEqualToLength) {
+    for (const char* file : {"tone_cbr.mp3", "vbr_no_header.mp3", "mono_8k_61s.mp3"}) {
+        SCOPED_TRACE(file);
+        HSTREAM h = OpenFixture(file);
+        ASSERT_NE(h, 0u);
+        QWORD length = BASS_ChannelGetLength(h, BASS_POS_BYTE);
+        ASSERT_TRUE(BASS_ChannelPlay(h, true));
+        audio::AdvanceMilliseconds(63000);
+        EXPECT_EQ(BASS_ChannelIsActive(h), BASS_ACTIVE_STOPPED);
+        EXPECT_EQ(BASS_ChannelGetPosition(h, BASS_POS_BYTE), length);
+        EXPECT_EQ(BASS_ChannelGetLength(h, BASS_POS_BYTE), length);
+        BASS_StreamFree(h);
+    }
+}
+
+TEST_F(ManualClockTest, MixerAppliesVolumeAndSaturates) {
+    const std::vector<int16_t> tone = audio::DecodeMp3(ReadFixture("tone_cbr.mp3"));
+    const std::vector<int16_t> loud = audio::DecodeMp3(ReadFixture("loud_square.mp3"));
+    ASSERT_EQ(tone.size(), static_cast<size_t>(2 * kRate * 2));
+    ASSERT_EQ(loud.size(), static_cast<size_t>(kRate * 2));
+    constexpr int kFrames = 8192;
+    audio::StartRecording(1);
+
+    // Full volume: exactly the decoded samples.
+    HSTREAM a = OpenFixture("tone_cbr.mp3");
+    ASSERT_TRUE(BASS_ChannelPlay(a, true));
+    audio::AdvanceFrames(kFrames);
+    std::vector<int16_t> mixed = audio::TakeRecording(1);
+    ASSERT_EQ(mixed.size(), static_cast<size_t>(kFrames * 2));
+    EXPECT_TRUE(std::equal(mixed.begin(), mixed.end(), tone.begin()));
+
+    // Half volume, then a second stream beside it: the sum of both at their volumes.
+    ASSERT_TRUE(BASS_ChannelSetAttribute(a, BASS_ATTRIB_VOL, 0.5f));
+    float read = 0;
+    ASSERT_TRUE(BASS_ChannelGetAttribute(a, BASS_ATTRIB_VOL, &read));
+    EXPECT_EQ(read, 0.5f);
+    HSTREAM b = OpenFixture("loud_square.mp3");
+    ASSERT_TRUE(BASS_ChannelSetAttribute(b, BASS_ATTRIB_VOL, 0.25f));
+    ASSERT_TRUE(BASS_ChannelPlay(b, true));
+    audio::AdvanceFrames(kFrames);
+    mixed = audio::TakeRecording(1);
+    ASSERT_EQ(mixed.size(), static_cast<size_t>(kFrames * 2));
+    int worst = 0;
+    for (int i = 0; i < kFrames * 2; ++i) {
+        double expected = tone[kFrames * 2 + i] * 0.5 + loud[i] * 0.25;
+        worst = std::max(worst, static_cast<int>(std::abs(mixed[i] - expected) + 0.5));
+    }
+    EXPECT_LE(worst, 1);
+
+    // Above full volume the square wave clips at the limits and never wraps to the other sign.
+    ASSERT_TRUE(BASS_StreamFree(a));
+    ASSERT_TRUE(BASS_ChannelPlay(b, true));
+    ASSERT_TRUE(BASS_ChannelSetAttribute(b, BASS_ATTRIB_VOL, 1.1f));
+    audio::AdvanceFrames(kFrames);
+    mixed = audio::TakeRecording(1);
+    int clipped = 0;
+    for (int i = 0; i < kFrames * 2; ++i) {
+        double wanted = loud[i] * 1.1;
+        if (wanted > 32767) {
+            EXPECT_EQ(mixed[i], 32767) << i;
+            ++clipped;
+        } else if (wanted < -32768) {
+            EXPECT_EQ(mixed[i], -32768) << i;
+            ++clipped;
+        } else {
+            EXPECT_LE(std::abs(mixed[i] - wanted), 1.0) << i;
+        }
+    }
+    EXPECT_GT(clipped, kFrames / 2) << "the fixture must be loud enough to clip";
+
+    // Silence at volume 0; the stream still moves on.
+    ASSERT_TRUE(BASS_ChannelSetAttribute(b, BASS_ATTRIB_VOL, 0.0f));
+    QWORD before = BASS_ChannelGetPosition(b, BASS_POS_BYTE);
+    audio::AdvanceFrames(1000);
+    mixed = audio::TakeRecording(1);
+    EXPECT_TRUE(std::all_of(mixed.begin(), mixed.end(), [](int16_t s) { return s == 0; }));
+    EXPECT_EQ(BASS_ChannelGetPosition(b, BASS_POS_BYTE), before + 1000 * kFrame);
+    EXPECT_FALSE(BASS_ChannelSetAttribute(b, 99, 1.0f));
+    EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_ILLTYPE);
+}
+
+TEST_F(ManualClockTest, SeekRoundsToAFrameAndPlaysFromThere) {
+    const std::vector<int16_t> tone = audio::DecodeMp3(ReadFixture("tone_cbr.mp3"));
+    HSTREAM h = OpenFixture("tone_cbr.mp3");
+    ASSERT_NE(h, 0u);
+    QWORD length = BASS_ChannelGetLength(h, BASS_POS_BYTE);
+    ASSERT_TRUE(BASS_ChannelSetPosition(h, 40000 * kFrame + 3, BASS_POS_BYTE));
+    EXPECT_EQ(BASS_ChannelGetPosition(h, BASS_POS_BYTE), 40000 * kFrame);
+
+    audio::StartRecording(1);
+    ASSERT_TRUE(BASS_ChannelPlay(h, false));
+    audio::AdvanceFrames(2048);
+    std::vector<int16_t> mixed = audio::TakeRecording(1);
+    ASSERT_EQ(mixed.size(), 4096u);
+    // The decoder restarts a few frames early to settle, so samples may differ by a rounding step.
+    EXPECT_LE(MaxDifference(mixed, tone, 80000), 2);
+
+    EXPECT_FALSE(BASS_ChannelSetPosition(h, length + kFrame, BASS_POS_BYTE));
+    EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_POSITION);
+    ASSERT_TRUE(BASS_ChannelSetPosition(h, length, BASS_POS_BYTE));
+    audio::AdvanceFrames(10);
+    EXPECT_EQ(BASS_ChannelIsActive(h), BASS_ACTIVE_STOPPED);
+    EXPECT_EQ(BASS_ChannelGetPosition(h, BASS_POS_BYTE), length);
+}
+
+TEST_F(ManualClockTest, FreedAndUnknownHandlesFailAndAreNeverReused) {
+    HSTREAM first = OpenFixture("tone_cbr.mp3");
+    ASSERT_NE(first, 0u);
+    ASSERT_TRUE(BASS_StreamFree(first));
+    HSTREAM second = OpenFixture("tone_cbr.mp3");
+    EXPECT_GT(second, first);
+
+    float volume = 0;
+    for (HSTREAM h : {first, HSTREAM{0}, HSTREAM{999999}}) {
+        SCOPED_TRACE(h);
+        EXPECT_FALSE(BASS_ChannelPlay(h, true));
+        EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_HANDLE);
+        EXPECT_FALSE(BASS_ChannelPause(h));
+        EXPECT_FALSE(BASS_ChannelStop(h));
+        EXPECT_FALSE(BASS_StreamFree(h));
+        EXPECT_EQ(BASS_ChannelIsActive(h), BASS_ACTIVE_STOPPED);
+        EXPECT_EQ(BASS_ChannelGetLength(h, BASS_POS_BYTE), BASS_QWORD_FAIL);
+        EXPECT_EQ(BASS_ChannelGetPosition(h, BASS_POS_BYTE), BASS_QWORD_FAIL);
+        EXPECT_FALSE(BASS_ChannelSetPosition(h, 0, BASS_POS_BYTE));
+        EXPECT_EQ(BASS_ChannelBytes2Seconds(h, 0), -1.0);
+        EXPECT_EQ(BASS_ChannelSeconds2Bytes(h, 1.0), BASS_QWORD_FAIL);
+        EXPECT_FALSE(BASS_ChannelSetAttribute(h, BASS_ATTRIB_VOL, 1.0f));
+        EXPECT_FALSE(BASS_ChannelGetAttribute(h, BASS_ATTRIB_VOL, &volume));
+        EXPECT_EQ(BASS_ChannelGetTags(h, BASS_TAG_ID3), nullptr);
+        EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_HANDLE);
+    }
+
+    // Release ends every stream; a stream made after the next set-up gets a new handle and the stale one
+    // leaves it alone.
+    ASSERT_TRUE(BASS_ChannelPlay(second, true));
+    ASSERT_TRUE(BASS_Free());
+    EXPECT_EQ(BASS_ChannelIsActive(second), BASS_ACTIVE_STOPPED);
+    EXPECT_EQ(BASS_ChannelGetLength(second, BASS_POS_BYTE), BASS_QWORD_FAIL);
+    ASSERT_TRUE(BASS_Init(1, 44100, 0, nullptr, nullptr));
+    HSTREAM third = OpenFixture("tone_cbr.mp3");
+    EXPECT_GT(third, second);
+    ASSERT_TRUE(BASS_ChannelPlay(third, true));
+    EXPECT_FALSE(BASS_ChannelStop(second));
+    EXPECT_EQ(BASS_ChannelIsActive(third), BASS_ACTIVE_PLAYING);
+}
+
+TEST_F(ManualClockTest, DevicesFollowTheLibraryRules) {
+    BASS_DEVICEINFO info;
+    ASSERT_TRUE(BASS_GetDeviceInfo(1, &info));
+    EXPECT_STREQ(info.name, "First output");
+    EXPECT_EQ(info.flags, BASS_DEVICE_ENABLED | BASS_DEVICE_DEFAULT | BASS_DEVICE_INIT);
+    ASSERT_TRUE(BASS_GetDeviceInfo(2, &info));
+    EXPECT_STREQ(info.name, "Second output");
+    EXPECT_EQ(info.flags, BASS_DEVICE_ENABLED);
+    EXPECT_FALSE(BASS_GetDeviceInfo(3, &info));
+    EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_DEVICE);
+
+    EXPECT_FALSE(BASS_Init(1, 44100, 0, nullptr, nullptr));
+    EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_ALREADY);
+    EXPECT_FALSE(BASS_Init(-1, 44100, 0, nullptr, nullptr)) << "-1 is device 1";
+    EXPECT_FALSE(BASS_Init(3, 44100, 0, nullptr, nullptr));
+    EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_DEVICE);
+    EXPECT_EQ(BASS_GetDevice(), 1u);
+
+    // Release, then set-up of the same device, keeps the physical output.
+    int opened = audio::OutputOpenCount();
+    ASSERT_TRUE(BASS_Free());
+    EXPECT_EQ(BASS_GetDevice(), ~uint32_t{0});
+    EXPECT_FALSE(BASS_Free());
+    EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_INIT);
+    EXPECT_EQ(OpenFixture("tone_cbr.mp3"), 0u);
+    EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_INIT);
+    ASSERT_TRUE(BASS_Init(1, 44100, 0, nullptr, nullptr));
+    EXPECT_EQ(audio::OutputOpenCount(), opened);
+
+    // Device 2, then the default device beside it: the default becomes current; streams play on the device
+    // that was current when they were made; release ends both devices.
+    ASSERT_TRUE(BASS_Free());
+    ASSERT_TRUE(BASS_Init(2, 44100, 0, nullptr, nullptr));
+    HSTREAM onTwo = OpenFixture("tone_cbr.mp3");
+    ASSERT_TRUE(BASS_Init(-1, 44100, 0, nullptr, nullptr));
+    EXPECT_EQ(BASS_GetDevice(), 1u);
+    HSTREAM onOne = OpenFixture("loud_square.mp3");
+    audio::StartRecording(1);
+    audio::StartRecording(2);
+    ASSERT_TRUE(BASS_ChannelPlay(onTwo, true));
+    ASSERT_TRUE(BASS_ChannelPlay(onOne, true));
+    audio::AdvanceFrames(512);
+    std::vector<int16_t> one = audio::TakeRecording(1);
+    std::vector<int16_t> two = audio::TakeRecording(2);
+    std::vector<int16_t> loud = audio::DecodeMp3(ReadFixture("loud_square.mp3"));
+    std::vector<int16_t> tone = audio::DecodeMp3(ReadFixture("tone_cbr.mp3"));
+    ASSERT_EQ(one.size(), 1024u);
+    ASSERT_EQ(two.size(), 1024u);
+    EXPECT_TRUE(std::equal(one.begin(), one.end(), loud.begin()));
+    EXPECT_TRUE(std::equal(two.begin(), two.end(), tone.begin()));
+    ASSERT_TRUE(BASS_GetDeviceInfo(2, &info));
+    EXPECT_TRUE(info.flags & BASS_DEVICE_INIT);
+    ASSERT_TRUE(BASS_Free());
+    EXPECT_EQ(BASS_ChannelIsActive(onTwo), BASS_ACTIVE_STOPPED);
+    EXPECT_EQ(BASS_ChannelIsActive(onOne), BASS_ACTIVE_STOPPED);
+    ASSERT_TRUE(BASS_GetDeviceInfo(2, &info));
+    EXPECT_FALSE(info.flags & BASS_DEVICE_INIT);
+}
+
+TEST_F(ManualClockTest, NoSoundDevicePlaysOnTheClock) {
+    ASSERT_TRUE(BASS_Free());
+    ASSERT_TRUE(BASS_Init(0, 44100, 0, nullptr, nullptr));
+    HSTREAM h = OpenFixture("tone_cbr.mp3");
+    ASSERT_TRUE(BASS_ChannelPlay(h, true));
+    audio::AdvanceMilliseconds(1000);
+    EXPECT_EQ(BASS_ChannelGetPosition(h, BASS_POS_BYTE), 44100 * kFrame);
+}
+
+TEST_F(ManualClockTest, MemoryStreamKeepsItsOwnCopy) {
+    std::string bytes = ReadFixture("tone_cbr.mp3");
+    const std::vector<int16_t> tone = audio::DecodeMp3(bytes);
+    HSTREAM h = BASS_StreamCreateFile(true, bytes.data(), 0, bytes.size(), 0);
+    ASSERT_NE(h, 0u);
+    std::fill(bytes.begin(), bytes.end(), '\0');
+    audio::StartRecording(1);
+    ASSERT_TRUE(BASS_ChannelPlay(h, true));
+    audio::AdvanceFrames(4096);
+    std::vector<int16_t> mixed = audio::TakeRecording(1);
+    EXPECT_TRUE(std::equal(mixed.begin(), mixed.end(), tone.begin()));
+}
+
+TEST_F(ManualClockTest, TagsAndSpectrum) {
+    HSTREAM h = OpenFixture("tone_cbr.mp3");
+    const char* tag = BASS_ChannelGetTags(h, BASS_TAG_ID3);
+    ASSERT_NE(tag, nullptr);
+    EXPECT_STREQ(tag, "TAGTone");
+    EXPECT_EQ(BASS_ChannelGetTags(OpenFixture("loud_square.mp3"), BASS_TAG_ID3), nullptr);
+
+    float fft[128];
+    ASSERT_TRUE(BASS_ChannelPlay(h, true));
+    audio::AdvanceFrames(4096);
+    ASSERT_EQ(BASS_ChannelGetData(h, fft, BASS_DATA_FFT256), 1024);
+    // 440 Hz lies between bins 2 and 3 (172 Hz apart); the tone is at half of full scale.
+    int peak = static_cast<int>(std::max_element(fft, fft + 128) - fft);
+    EXPECT_TRUE(peak == 2 || peak == 3) << peak;
+    EXPECT_GT(fft[peak], 0.2f);
+    EXPECT_LT(fft[40], 0.01f);
+    EXPECT_EQ(BASS_ChannelGetData(h, fft, 256), -1);
+}
+
+TEST_F(ManualClockTest, MasterVolumeScalesTheDevice) {
+    const std::vector<int16_t> tone = audio::DecodeMp3(ReadFixture("tone_cbr.mp3"));
+    EXPECT_EQ(BASS_GetVolume(), 1.0f);
+    ASSERT_TRUE(BASS_SetVolume(0.5f));
+    EXPECT_FALSE(BASS_SetVolume(1.5f));
+    EXPECT_EQ(BASS_GetVolume(), 0.5f);
+    HSTREAM h = OpenFixture("tone_cbr.mp3");
+    audio::StartRecording(1);
+    ASSERT_TRUE(BASS_ChannelPlay(h, true));
+    audio::AdvanceFrames(1024);
+    std::vector<int16_t> mixed = audio::TakeRecording(1);
+    for (size_t i = 0; i < mixed.size(); ++i) {
+        ASSERT_LE(std::abs(mixed[i] - tone[i] * 0.5), 1.0) << i;
+    }
+    ASSERT_TRUE(BASS_Free());
+    EXPECT_EQ(BASS_GetVolume(), -1.0f);
+}
+
+// ---- web streams ---------------------------------------------------------------------------------------
+
+class UrlStreamTest : public ManualClockTest {
+  protected:
+    testsupport::FakeServer server;
+    std::string tone = ReadFixture("tone_cbr.mp3");
+
+    testsupport::Reply Mp3(std::string body) {
+        testsupport::Reply reply;
+        reply.body = std::move(body);
+        reply.contentType = "audio/mpeg";
+        return reply;
+    }
+
+    // The tone served in pieces of `bytes` with a pause of `delayMs` between them.
+    HSTREAM OpenTrickle(std::size_t bytes, int delayMs) {
+        testsupport::Reply slow = Mp3(tone);
+        slow.trickleBytes = bytes;
+        slow.trickleDelayMs = delayMs;
+        server.Route("/slow.mp3", slow);
+        return BASS_StreamCreateURL(server.Url("/slow.mp3").c_str(), 0, 0);
+    }
+};
+
+TEST_F(UrlStreamTest, PlaysWhileItDownloadsAndEndsExactly) {
+    server.Route("/song.mp3", Mp3(tone));
+    server.Route("/moved", testsupport::Reply::Redirect("/song.mp3"));
+    for (const char* path : {"/song.mp3", "/moved"}) {
+        SCOPED_TRACE(path);
+        HSTREAM h = BASS_StreamCreateURL(server.Url(path).c_str(), 0, 0);
+        ASSERT_NE(h, 0u) << BASS_ErrorGetCode();
+        ASSERT_TRUE(audio::WaitForDownloadEnd(h, kBound));
+        EXPECT_EQ(audio::DownloadedBytes(h), tone.size());
+        EXPECT_EQ(BASS_ChannelGetLength(h, BASS_POS_BYTE), 2 * 44100 * kFrame);
+        ASSERT_TRUE(BASS_ChannelPlay(h, false));
+        audio::AdvanceMilliseconds(1000);
+        EXPECT_EQ(BASS_ChannelGetPosition(h, BASS_POS_BYTE), 44100 * kFrame);
+        audio::AdvanceMilliseconds(1500);
+        EXPECT_EQ(BASS_ChannelIsActive(h), BASS_ACTIVE_STOPPED);
+        EXPECT_EQ(BASS_ChannelGetPosition(h, BASS_POS_BYTE), BASS_ChannelGetLength(h, BASS_POS_BYTE));
+    }
+}
+
+TEST_F(UrlStreamTest, FailuresGiveNoStream) {
+    testsupport::Reply html;
+    html.body = std::string(4000, 'x');
+    server.Route("/page", html);
+    server.Route("/empty", Mp3(""));
+    struct Case {
+        std::string url;
+        int error;
+    };
+    const Case cases[] = {
+        {server.Url("/missing.mp3"), BASS_ERROR_FILEOPEN},  // 404
+        {server.Url("/page"), BASS_ERROR_FILEFORM},
+        {server.Url("/empty"), BASS_ERROR_FILEOPEN},
+        {"ftp://127.0.0.1/x.mp3", BASS_ERROR_PROTOCOL},
+        {"file:///etc/passwd", BASS_ERROR_PROTOCOL},
+        {server.Url("/song.mp3") + "\r\nX: y", BASS_ERROR_PROTOCOL},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        EXPECT_EQ(BASS_StreamCreateURL(c.url.c_str(), 0, 0), 0u);
+        EXPECT_EQ(BASS_ErrorGetCode(), c.error);
+    }
+}
+
+TEST_F(UrlStreamTest, BodyCutShortEndsWhereTheDataEnds) {
+    testsupport::Reply cut = Mp3(tone);
+    cut.cutAfter = tone.size() / 2;
+    server.Route("/cut.mp3", cut);
+    HSTREAM h = BASS_StreamCreateURL(server.Url("/cut.mp3").c_str(), 0, 0);
+    ASSERT_NE(h, 0u);
+    ASSERT_TRUE(audio::WaitForDownloadEnd(h, kBound));
+    EXPECT_EQ(audio::DownloadedBytes(h), tone.size() / 2);
+    QWORD length = BASS_ChannelGetLength(h, BASS_POS_BYTE);
+    EXPECT_GT(length, 0.8 * 44100 * kFrame);
+    EXPECT_LT(length, 1.2 * 44100 * kFrame);
+    ASSERT_TRUE(BASS_ChannelPlay(h, false));
+    audio::AdvanceMilliseconds(2500);
+    EXPECT_EQ(BASS_ChannelIsActive(h), BASS_ACTIVE_STOPPED);
+    EXPECT_EQ(BASS_ChannelGetPosition(h, BASS_POS_BYTE), BASS_ChannelGetLength(h, BASS_POS_BYTE));
+}
+
+TEST_F(UrlStreamTest, SlowTrickleStallsThenPlays) {
+    HSTREAM h = OpenTrickle(1000, 100);
+    ASSERT_NE(h, 0u);
+    ASSERT_TRUE(BASS_ChannelPlay(h, false));
+    // Far more sound than has arrived: the stream runs dry and stalls while data is still coming.
+    audio::AdvanceMilliseconds(3000);
+    QWORD dry = BASS_ChannelGetPosition(h, BASS_POS_BYTE);
+    EXPECT_LT(dry, 2 * 44100 * kFrame);
+    EXPECT_EQ(BASS_ChannelIsActive(h), BASS_ACTIVE_STALLED);
+    // More data arrives: the stream plays on from where it ran dry.
+    ASSERT_TRUE(audio::WaitForDownloadedBytes(h, audio::DownloadedBytes(h) + 1000, kBound));
+    EXPECT_EQ(BASS_ChannelIsActive(h), BASS_ACTIVE_PLAYING);
+    audio::AdvanceFrames(100);
+    EXPECT_GT(BASS_ChannelGetPosition(h, BASS_POS_BYTE), dry);
+    // Once everything is here it plays to its exact end.
+    ASSERT_TRUE(audio::WaitForDownloadEnd(h, kBound));
+    audio::AdvanceMilliseconds(3000);
+    EXPECT_EQ(BASS_ChannelIsActive(h), BASS_ACTIVE_STOPPED);
+    EXPECT_EQ(BASS_ChannelGetPosition(h, BASS_POS_BYTE), 2 * 44100 * kFrame);
+}
+
+TEST_F(UrlStreamTest, ReleaseEndsARunningDownload) {
+    HSTREAM h = OpenTrickle(1000, 200);
+    ASSERT_NE(h, 0u);
+    EXPECT_LT(audio::DownloadedBytes(h), tone.size());
+    ASSERT_TRUE(BASS_Free());  // cancels and joins the download thread
+    EXPECT_EQ(BASS_ChannelIsActive(h), BASS_ACTIVE_STOPPED);
+    EXPECT_EQ(audio::DownloadedBytes(h), 0u);
+}
+
+TEST_F(UrlStreamTest, OffsetAsksForTheRest) {
+    server.Route("/song.mp3", Mp3(tone));
+    HSTREAM h = BASS_StreamCreateURL(server.Url("/song.mp3").c_str(), 8000, 0);
+    ASSERT_NE(h, 0u);
+    ASSERT_TRUE(audio::WaitForDownloadEnd(h, kBound));
+    EXPECT_LE(audio::DownloadedBytes(h), tone.size() - 8000);
+    std::vector<testsupport::RecordedRequest> requests = server.Requests();
+    ASSERT_FALSE(requests.empty());
+    EXPECT_EQ(requests.back().Header("Range"), "bytes=8000-");
+}
+
+// ---- the program's output on SDL's dummy driver ------------------------------------------------------
+
+class SdlDummyTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        audio::UseSdlOutput();
+    }
+    void TearDown() override {
+        audio::SetMixObserver(nullptr);
+        audio::Shutdown();
+    }
+
+    // Plays the stream and waits (bounded) until `device` mixes a block with sound in it.
+    bool PlayAndHear(HSTREAM h, int device) {
+        std::mutex mutex;
+        std::condition_variable heard;
+        bool sound = false;
+        audio::SetMixObserver([&](int mixed, const int16_t* samples, int frames) {
+            if (mixed == device &&
+                std::any_of(samples, samples + frames * 2, [](int16_t s) { return s != 0; })) {
+                std::lock_guard<std::mutex> lock(mutex);
+                sound = true;
+                heard.notify_all();
+            }
+        });
+        bool played = BASS_ChannelPlay(h, true);
+        bool result = false;
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            result = played && heard.wait_for(lock, std::chrono::milliseconds(kBound), [&] { return sound; });
+        }
+        audio::SetMixObserver(nullptr);
+        return result;
+    }
+};
+
+TEST_F(SdlDummyTest, ListsDevicesAndPlaysInRealTime) {
+    BASS_DEVICEINFO info;
+    ASSERT_TRUE(BASS_GetDeviceInfo(1, &info));
+    EXPECT_TRUE(info.flags & BASS_DEVICE_DEFAULT);
+    EXPECT_STREQ(info.driver, "dummy");
+    ASSERT_TRUE(BASS_GetDeviceInfo(2, &info));
+    EXPECT_STREQ(info.name, "System audio output device");
+    EXPECT_FALSE(BASS_GetDeviceInfo(3, &info));
+    ASSERT_TRUE(BASS_GetDeviceInfo(0, &info));
+    EXPECT_STREQ(info.name, "No sound");
+
+    ASSERT_TRUE(BASS_Init(1, 44100, 0, nullptr, nullptr));
+    HSTREAM h = OpenFixture("tone_cbr.mp3");
+    ASSERT_TRUE(PlayAndHear(h, 1));
+    EXPECT_GT(BASS_ChannelGetPosition(h, BASS_POS_BYTE), 0u);
+
+    // The "no sound" device mixes in real time on its own thread, with no output.
+    ASSERT_TRUE(BASS_Init(0, 44100, 0, nullptr, nullptr));
+    EXPECT_EQ(BASS_GetDevice(), 0u);
+    HSTREAM silent = OpenFixture("tone_cbr.mp3");
+    ASSERT_TRUE(PlayAndHear(silent, 0));
+    EXPECT_GT(BASS_ChannelGetPosition(silent, BASS_POS_BYTE), 0u);
+
+    // The set-up before every song keeps the open output of the same device.
+    int opened = audio::OutputOpenCount();
+    ASSERT_TRUE(BASS_Free());
+    ASSERT_TRUE(BASS_Init(1, 44100, 0, nullptr, nullptr));
+    EXPECT_EQ(audio::OutputOpenCount(), opened);
+    EXPECT_EQ(BASS_ChannelIsActive(h), BASS_ACTIVE_STOPPED);
+}
+
+}  // namespace

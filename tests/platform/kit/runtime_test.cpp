@@ -1,0 +1,165 @@
+#include <QApplication>
+#include <QDialog>
+#include <QPushButton>
+#include <QTimer>
+
+#include "platform/kit/message_box.h"
+#include "platform/kit/tooltip.h"
+#include "tests/platform/kit/kit_fixture.h"
+
+namespace {
+
+using kittest::G;
+using kittest::KitTest;
+using kittest::SampleForm;
+
+TEST_F(KitTest, MessageBoxResponderReturnsTheChosenButtonAndRecordsTheBox) {
+    kit::testing::Responder responder;
+    responder.messageBoxAnswers = {2, 1};
+    EXPECT_EQ(kit::MessageBox("", G("发现服务器上有新的版本"), {G("立即更新"), G("取消")}), 2);
+    EXPECT_EQ(kit::MessageBox(G("Quorvel提示您"), G("程序已经运行")), 1);
+    EXPECT_EQ(kit::MessageBox("", G("          内测版暂时不开放此功能..."), {G("确定")}, 5000),
+              0);  // no answer left
+    ASSERT_EQ(responder.messageBoxes.size(), 3u);
+    EXPECT_EQ(responder.messageBoxes[0].buttons, (std::vector<std::string>{G("立即更新"), G("取消")}));
+    EXPECT_EQ(responder.messageBoxes[1].title, G("Quorvel提示您"));
+    EXPECT_EQ(responder.messageBoxes[1].text, G("程序已经运行"));
+    EXPECT_TRUE(responder.messageBoxes[1].buttons.empty());
+    EXPECT_EQ(responder.messageBoxes[2].text, G("          内测版暂时不开放此功能..."));
+    EXPECT_EQ(responder.messageBoxes[2].timeoutMs, 5000);
+}
+
+// The real box: the countdown shows on the first button, and pressing the second returns 2.
+TEST_F(KitTest, RealMessageBoxCountsDownAndReturnsTheButtonNumber) {
+    QString firstCaption;
+    QTimer::singleShot(50, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        auto buttons = dialog->findChildren<QPushButton*>();
+        ASSERT_EQ(buttons.size(), 2);
+        firstCaption = buttons[0]->text();
+        buttons[1]->click();
+    });
+    EXPECT_EQ(kit::MessageBox("", G("更新?"), {G("立即更新"), G("取消")}, 3000), 2);
+    EXPECT_EQ(firstCaption, QString::fromUtf8(u8"立即更新(3)"));
+}
+
+TEST_F(KitTest, RealMessageBoxTimesOutWithZero) {
+    QTimer::singleShot(20, [] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        // Speed the countdown up: the box's own timer is the only QTimer child of the dialog.
+        for (QTimer* timer : dialog->findChildren<QTimer*>()) {
+            timer->setInterval(5);
+        }
+    });
+    EXPECT_EQ(kit::MessageBox("", G("自动关闭"), {}, 2000), 0);
+}
+
+TEST_F(KitTest, TimersTickAtTheirPeriodAndZeroStops) {
+    kit::Window window(SampleForm());
+    kit::Timer& timer = window.Get<kit::Timer>(G("时钟_进度"));
+    int ticks = 0;
+    timer.On(kit::Event::Tick, [&](const kit::EventArgs&) { ++ticks; });
+    timer.SetPeriod(5);
+    EXPECT_EQ(timer.Period(), 5);
+    for (int guard = 0; ticks < 3 && guard < 400; ++guard) {
+        kit::Sleep(5);
+    }
+    EXPECT_GE(ticks, 3);
+    timer.SetPeriod(0);
+    EXPECT_EQ(timer.Period(), 0);
+    const int stoppedAt = ticks;
+    kit::Sleep(40);
+    EXPECT_EQ(ticks, stoppedAt);
+}
+
+TEST_F(KitTest, SleepKeepsTheWindowLiveAndTheResponderRecordsIt) {
+    int fired = 0;
+    QTimer::singleShot(5, [&] { ++fired; });
+    kit::Sleep(40);
+    EXPECT_EQ(fired, 1);
+    {
+        kit::testing::Responder responder;
+        kit::Sleep(2000);
+        EXPECT_EQ(responder.sleeps, std::vector<int>{2000});
+    }
+    int hooked = 0;
+    kit::testing::SetDoEventsHook([&] { ++hooked; });
+    QTimer::singleShot(0, [&] { ++fired; });
+    kit::DoEvents();
+    EXPECT_EQ(fired, 2);
+    EXPECT_EQ(hooked, 1);
+}
+
+TEST_F(KitTest, ProgramsLinksDialogsAndExitGoThroughTheResponder) {
+    kit::testing::Responder responder;
+    responder.programStartResult = false;
+    EXPECT_FALSE(kit::StartProgram(G("/opt/Sonaro/Sonaro更新"), {"a b"}));
+    ASSERT_EQ(responder.programs.size(), 1u);
+    EXPECT_EQ(responder.programs[0].path, G("/opt/Sonaro/Sonaro更新"));
+    EXPECT_EQ(responder.programs[0].args, std::vector<std::string>{"a b"});
+    EXPECT_TRUE(kit::OpenLink("tencent://message/?uin=1"));
+    EXPECT_EQ(responder.links, std::vector<std::string>{"tencent://message/?uin=1"});
+
+    responder.fileAnswers = {{"/home/u/a.mp3", "/home/u/b.mp3"}, {G("/home/u/歌.mp3")}};
+    kit::FileDialogOptions options;
+    options.filter = "MP3|*.mp3|WMV|*.wmv";
+    options.multiple = true;
+    EXPECT_EQ(kit::OpenFileDialog(options).size(), 2u);
+    EXPECT_EQ(kit::SaveFileDialog(options), G("/home/u/歌.mp3"));
+    EXPECT_EQ(kit::SaveFileDialog(options), "");  // cancelled
+    ASSERT_EQ(responder.fileDialogs.size(), 3u);
+    EXPECT_FALSE(responder.fileDialogs[0].save);
+    EXPECT_TRUE(responder.fileDialogs[1].save);
+    EXPECT_EQ(kit::ChooseFolder(G("选择目录")), "");
+    EXPECT_EQ(responder.folderDialogs, std::vector<std::string>{G("选择目录")});
+
+    bool routineRan = false;
+    kit::SetExitRoutine([&] { routineRan = true; });
+    kit::EndProgram(0);
+    EXPECT_EQ(responder.exits, std::vector<int>{0});
+    EXPECT_FALSE(routineRan);  // the responder took the end; nothing of the real end ran
+    kit::SetExitRoutine({});
+}
+
+TEST_F(KitTest, TooltipShowsWithItsOffsetAndCloses) {
+    kit::TooltipSettings settings;
+    settings.delayMs = 500;
+    settings.durationMs = 10000;
+    settings.offsetX = -31;
+    settings.offsetY = -31;
+    kit::SetupTooltip(settings);
+    EXPECT_EQ(kit::CurrentTooltipSettings().durationMs, 10000);
+    kit::PopupTooltip(G("播放"), {100, 200});
+    EXPECT_EQ(kit::TooltipText(), G("播放"));
+    EXPECT_EQ(kit::TooltipPosition(), (kit::Point{69, 169}));
+    kit::CloseTooltip();
+    EXPECT_EQ(kit::TooltipText(), "");
+}
+
+TEST_F(KitTest, MouseAndScreenCanBeFixedByTests) {
+    kit::testing::SetMousePosition(kit::Point{7, 8});
+    kit::testing::SetScreenSize(kit::Size{1280, 720});
+    EXPECT_EQ(kit::MousePosition(), (kit::Point{7, 8}));
+    EXPECT_EQ(kit::ScreenSize(), (kit::Size{1280, 720}));
+    kit::testing::ResetAll();
+    const kit::Size real = kit::ScreenSize();
+    EXPECT_GT(real.width, 0);
+}
+
+TEST_F(KitTest, RandomStaysInItsRange) {
+    kit::Randomize(kit::TickCount());
+    std::vector<int> seen(4, 0);
+    for (int i = 0; i < 400; ++i) {
+        const int value = kit::Random(1, 3);
+        ASSERT_GE(value, 1);
+        ASSERT_LE(value, 3);
+        ++seen[value];
+    }
+    EXPECT_GT(seen[1], 0);
+    EXPECT_GT(seen[2], 0);
+    EXPECT_GT(seen[3], 0);
+}
+
+}  // namespace

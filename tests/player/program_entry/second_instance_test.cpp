@@ -1,0 +1,144 @@
+// Starts the real player as processes, in a copy of the program folder, with a private lock folder.
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/process/process.h"
+#include "tests/support/temp_folder.h"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class SecondInstanceTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        program_ = folder_.Path() / "Sonaro";
+        fs::create_directories(program_);
+        // A copy, not a link: the program folder is where the running file really lies.
+        fs::copy_file(fs::path(SONARO_PROGRAM_DIR) / "Sonaro", program_ / "Sonaro");
+        runtime_ = folder_.Path() / "run";
+        fs::create_directory(runtime_);
+        chmod(runtime_.c_str(), 0700);
+        boxes_ = folder_.Path() / "boxes.txt";
+        environment_ = {"QT_QPA_PLATFORM=offscreen", "XDG_RUNTIME_DIR=" + runtime_.string(),
+                        "SONARO_TEST_MESSAGE_BOXES=" + boxes_.string(), "HOME=" + folder_.Path().string(),
+                        "PATH=/usr/bin:/bin"};
+    }
+
+    void TearDown() override {
+        for (pid_t pid : started_) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+
+    pid_t Start() {
+        std::vector<char*> env;
+        for (auto& entry : environment_) {
+            env.push_back(entry.data());
+        }
+        env.push_back(nullptr);
+        std::string path = (program_ / "Sonaro").string();
+        char* argv[] = {path.data(), nullptr};
+        pid_t pid = -1;
+        EXPECT_EQ(posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv, env.data()), 0);
+        started_.push_back(pid);
+        return pid;
+    }
+
+    // Waits up to 20 seconds for the process to end; its exit status, or -1 when it did not end.
+    int WaitExit(pid_t pid) {
+        for (int i = 0; i < 2000; ++i) {
+            int status = 0;
+            if (waitpid(pid, &status, WNOHANG) == pid) {
+                std::erase(started_, pid);
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            }
+            usleep(10000);
+        }
+        return -1;
+    }
+
+    // True once someone holds the lock (the first instance has passed its guard).
+    bool LockHeld() {
+        const int fd = open((runtime_ / "sonaro.lock").c_str(), O_RDWR | O_CLOEXEC);
+        if (fd < 0) {
+            return false;
+        }
+        const bool held = flock(fd, LOCK_EX | LOCK_NB) != 0;
+        close(fd);
+        return held;
+    }
+
+    bool Alive(pid_t pid) { return waitpid(pid, nullptr, WNOHANG) == 0; }
+
+    testsupport::TempFolder folder_;
+    fs::path program_;
+    fs::path runtime_;
+    fs::path boxes_;
+    std::vector<std::string> environment_;
+    std::vector<pid_t> started_;
+};
+
+TEST_F(SecondInstanceTest, TheSecondStartSaysTheProgramRunsAndExitsWithZero) {
+    const pid_t first = Start();
+    const fs::path config = program_ / "configuration file" / "To configure" / u8"Sonaro配置.ini";
+    bool ready = false;
+    for (int i = 0; i < 2000 && !ready; ++i) {
+        ready = LockHeld() && fs::exists(config) && Alive(first);
+        usleep(10000);
+    }
+    ASSERT_TRUE(ready) << "the first instance did not come up";
+    usleep(200000);  // let the first finish its start-up
+    const std::string configBefore = ReadAll(config);
+    const auto timeBefore = fs::last_write_time(config);
+
+    const pid_t second = Start();
+    EXPECT_EQ(WaitExit(second), 0);
+    EXPECT_EQ(ReadAll(boxes_), std::string(reinterpret_cast<const char*>(u8"Quorvel提示您|程序已经运行\n")));
+    // The first runs on, and the second wrote nothing.
+    EXPECT_TRUE(Alive(first));
+    EXPECT_EQ(ReadAll(config), configBefore);
+    EXPECT_EQ(fs::last_write_time(config), timeBefore);
+    EXPECT_NE(configBefore.find("当前版本=0.1"), std::string::npos);
+}
+
+TEST_F(SecondInstanceTest, AfterTheFirstEndsTheNextStartRuns) {
+    const pid_t first = Start();
+    bool ready = false;
+    for (int i = 0; i < 2000 && !ready; ++i) {
+        ready = LockHeld();
+        usleep(10000);
+    }
+    ASSERT_TRUE(ready);
+    // Ended the hard way, as the updater ends it: the lock goes with the process.
+    ASSERT_TRUE(process::EndProcess(first));
+    EXPECT_EQ(WaitExit(first), 128 + SIGKILL);
+    const pid_t next = Start();
+    ready = false;
+    for (int i = 0; i < 2000 && !ready; ++i) {
+        ready = LockHeld() && Alive(next);
+        usleep(10000);
+    }
+    EXPECT_TRUE(ready);
+    EXPECT_FALSE(fs::exists(boxes_));
+}
+
+}  // namespace
