@@ -114,6 +114,10 @@ FakeServer::FakeServer() : impl_(std::make_unique<Impl>()) {
     if (impl_->port <= 0) throw std::runtime_error("fake server: no free port on 127.0.0.1");
     // The socket already listens, so connections made before the accept loop runs just queue.
     impl_->thread = std::thread([this] { impl_->server.listen_after_bind(); });
+    // A stop() that comes before the accept loop runs is lost and the loop never ends, so the server is
+    // handed out only once it runs.
+    for (int i = 0; i < 5000 && !impl_->server.is_running(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 FakeServer::~FakeServer() {

@@ -1,0 +1,38 @@
+#pragma once
+// The shaped calls of the window runtime and of the Internet API, on the one transport:
+//  - HttpReadFile: the plain read (a GET over HTTP/1.0 with "Accept: */*"), no window messages run;
+//  - InternetRequest: a GET or POST over HTTP/1.1 that lets pending window messages run before each read;
+//  - CheckConnection: the connectivity probe, a bounded connection attempt that sends no request.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/net/transport.h"
+
+namespace net {
+
+// The agent text of the plain read and of InternetRequest.
+inline constexpr const char kInternetAgent[] = "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)";
+
+// The plain read: the answer body of a GET of the address, whatever its status; the bytes that arrived
+// before a failure are kept; empty for an empty or unusable address. A GBK address is sent as UTF-8 with
+// its non-ASCII bytes and spaces percent-encoded; user:password@ in it becomes Basic credentials.
+std::string HttpReadFile(std::string_view url);
+// The same read with its whole result, for callers that must tell a complete answer from an error page
+// or a cut-off body.
+Response HttpRead(std::string_view url);
+
+struct InternetCall {
+    std::string method = "GET";  // sent as spelled
+    std::string url;             // http:// address, printable ASCII
+    std::vector<std::string> headerLines;
+    std::string body;
+    std::string proxy;  // empty = direct
+};
+// 18 s connect and idle time-outs, redirects followed, pending window messages run before each read.
+Response InternetRequest(const InternetCall& call);
+
+// True when a connection to the address's host and port can be made within timeoutMs. No proxy, no request.
+bool CheckConnection(std::string_view url, int timeoutMs);
+
+}  // namespace net

@@ -1,0 +1,402 @@
+#include "platform/net/transport.h"
+
+#include <curl/curl.h>
+#include <strings.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+
+#include "platform/net/calls.h"
+#include "platform/net/pump.h"
+
+namespace net {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::atomic<int> gTimeoutLimitMs{0};
+
+bool StartCurl() {
+    static const bool started = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    return started;
+}
+
+int Limited(int ms) {
+    const int limit = gTimeoutLimitMs.load();
+    if (ms <= 0)
+        ms = 30000;
+    return limit > 0 ? std::min(ms, limit) : ms;
+}
+
+bool IsControl(unsigned char c) {
+    return c < 0x20 || c == 0x7F;
+}
+
+bool HasName(const std::vector<std::string>& lines, std::string_view name) {
+    for (const std::string& line : lines) {
+        auto colon = line.find(':');
+        if (colon == std::string::npos)
+            continue;
+        std::string_view lineName(line.data(), colon);
+        while (!lineName.empty() && lineName.back() == ' ')
+            lineName.remove_suffix(1);
+        if (lineName.size() == name.size() && strncasecmp(lineName.data(), name.data(), name.size()) == 0)
+            return true;
+    }
+    return false;
+}
+
+// What arrives while a transfer runs; only the final answer of a redirect chain is kept.
+struct Collector {
+    std::string headers;
+    std::string statusLine;
+    long status = 0;
+    bool headerDone = false;
+    std::string body;
+    int statusLines = 0;
+    Clock::time_point lastActivity = Clock::now();
+};
+
+std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user) {
+    auto* c = static_cast<Collector*>(user);
+    const std::size_t n = size * count;
+    std::string_view line(data, n);
+    c->lastActivity = Clock::now();
+    if (line.starts_with("HTTP/")) {
+        c->headers.clear();
+        c->body.clear();
+        c->headerDone = false;
+        ++c->statusLines;
+        std::string_view status = line;
+        while (!status.empty() && (status.back() == '\n' || status.back() == '\r'))
+            status.remove_suffix(1);
+        c->statusLine = std::string(status);
+        auto space = status.find(' ');
+        c->status =
+            space == std::string_view::npos ? 0 : std::strtol(c->statusLine.c_str() + space + 1, nullptr, 10);
+    } else if (line == "\r\n" || line == "\n") {
+        c->headerDone = true;
+    }
+    c->headers.append(line);
+    return n;
+}
+
+std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) {
+    auto* c = static_cast<Collector*>(user);
+    c->body.append(data, size * count);
+    c->lastActivity = Clock::now();
+    return size * count;
+}
+
+struct EasyDeleter {
+    void operator()(CURL* h) const { curl_easy_cleanup(h); }
+};
+struct MultiDeleter {
+    void operator()(CURLM* h) const { curl_multi_cleanup(h); }
+};
+struct ListDeleter {
+    void operator()(curl_slist* l) const { curl_slist_free_all(l); }
+};
+struct UrlDeleter {
+    void operator()(CURLU* u) const { curl_url_cleanup(u); }
+};
+
+// Checks the address and gives it back in curl's normal form, without credentials unless asked to keep
+// them. Empty when it is not an http or https address.
+std::string CheckedUrl(const Request& request, std::string& scheme) {
+    for (unsigned char c : request.url)
+        if (IsControl(c) || c == ' ' || c >= 0x80)
+            return {};
+    std::unique_ptr<CURLU, UrlDeleter> u(curl_url());
+    if (!u || curl_url_set(u.get(), CURLUPART_URL, request.url.c_str(), 0) != CURLUE_OK)
+        return {};
+    char* part = nullptr;
+    if (curl_url_get(u.get(), CURLUPART_SCHEME, &part, 0) != CURLUE_OK)
+        return {};
+    scheme = part;
+    curl_free(part);
+    if (scheme != "http" && scheme != "https")
+        return {};
+    if (!request.useUrlCredentials) {
+        curl_url_set(u.get(), CURLUPART_USER, nullptr, 0);
+        curl_url_set(u.get(), CURLUPART_PASSWORD, nullptr, 0);
+        curl_url_set(u.get(), CURLUPART_OPTIONS, nullptr, 0);
+    }
+    curl_url_set(u.get(), CURLUPART_FRAGMENT, nullptr, 0);
+    if (curl_url_get(u.get(), CURLUPART_URL, &part, 0) != CURLUE_OK)
+        return {};
+    std::string out = part;
+    curl_free(part);
+    return out;
+}
+
+Failure Classify(CURLcode code, const Collector& c, bool followRedirects, bool idleTimedOut) {
+    if (c.statusLines > 0 && c.headerDone) {
+        const bool redirect = c.status >= 300 && c.status < 400;
+        if (redirect && followRedirects && !idleTimedOut &&
+            (code == CURLE_UNSUPPORTED_PROTOCOL || code == CURLE_TOO_MANY_REDIRECTS ||
+             code == CURLE_COULDNT_CONNECT || code == CURLE_COULDNT_RESOLVE_HOST ||
+             code == CURLE_URL_MALFORMAT))
+            return Failure::kRedirect;
+        return Failure::kBody;
+    }
+    if (c.statusLines > 0 || idleTimedOut)
+        return Failure::kNoResponse;
+    switch (code) {
+        case CURLE_GOT_NOTHING:
+        case CURLE_RECV_ERROR:
+        case CURLE_WEIRD_SERVER_REPLY:
+        case CURLE_PARTIAL_FILE:
+            return Failure::kNoResponse;
+        case CURLE_URL_MALFORMAT:
+        case CURLE_UNSUPPORTED_PROTOCOL:
+            return Failure::kRefused;
+        default:
+            return Failure::kConnect;
+    }
+}
+
+}  // namespace
+
+bool TransportAvailable() {
+    return StartCurl();
+}
+
+bool IsHttpUrl(std::string_view url) {
+    if (!StartCurl())
+        return false;
+    Request request;
+    request.url = std::string(url);
+    std::string scheme;
+    return !CheckedUrl(request, scheme).empty();
+}
+
+void SetTimeoutLimit(int ms) {
+    gTimeoutLimitMs = ms < 0 ? 0 : ms;
+}
+
+std::string EncodeUrl(std::string_view url) {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(url.size());
+    for (unsigned char c : url) {
+        if (IsControl(c))
+            return {};
+        if (c == ' ' || c >= 0x80) {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
+std::string EncodeUrlComponent(std::string_view value) {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(value.size());
+    for (unsigned char c : value) {
+        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                           c == '-' || c == '.' || c == '_' || c == '~';
+        if (plain) {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        }
+    }
+    return out;
+}
+
+Response Perform(const Request& request) {
+    Response response;
+    if (!StartCurl()) {
+        response.failure = Failure::kConnect;
+        response.error = "the transport could not start";
+        return response;
+    }
+    std::string scheme;
+    const std::string url = CheckedUrl(request, scheme);
+    if (url.empty()) {
+        response.error = "not an http or https address";
+        return response;
+    }
+    for (const std::string& line : request.headerLines) {
+        bool bad = line.find(':') == std::string::npos || line.front() == ':';
+        for (unsigned char c : line)
+            bad = bad || (IsControl(c) && c != '\t');
+        if (bad) {
+            response.error = "header line refused";
+            return response;
+        }
+    }
+    for (unsigned char c :
+         request.proxy + request.user + request.password + request.proxyUser + request.proxyPassword)
+        if (IsControl(c)) {
+            response.error = "proxy or credentials refused";
+            return response;
+        }
+
+    std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
+    std::unique_ptr<CURLM, MultiDeleter> multi(curl_multi_init());
+    if (!easy || !multi) {
+        response.failure = Failure::kConnect;
+        response.error = "no transfer handle";
+        return response;
+    }
+    CURL* h = easy.get();
+    Collector collector;
+
+    // curl adds a few headers of its own; the caller's lines decide, so those it did not give are removed.
+    curl_slist* rawList = nullptr;
+    for (const std::string& line : request.headerLines)
+        rawList = curl_slist_append(rawList, line.c_str());
+    const bool hasBody = !request.body.empty() && request.method != "HEAD";
+    if (!HasName(request.headerLines, "Accept"))
+        rawList = curl_slist_append(rawList, "Accept:");
+    if (!HasName(request.headerLines, "Expect"))
+        rawList = curl_slist_append(rawList, "Expect:");
+    if (hasBody && !HasName(request.headerLines, "Content-Type"))
+        rawList = curl_slist_append(rawList, "Content-Type:");
+    std::unique_ptr<curl_slist, ListDeleter> headerList(rawList);
+
+    curl_easy_setopt(h, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, scheme == "https" ? "https" : "http,https");
+    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, request.followRedirects ? 1L : 0L);
+    curl_easy_setopt(h, CURLOPT_MAXREDIRS, 10L);
+    curl_easy_setopt(h, CURLOPT_HTTP_VERSION,
+                     request.version == HttpVersion::k10 ? CURL_HTTP_VERSION_1_0 : CURL_HTTP_VERSION_1_1);
+    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(Limited(request.connectTimeoutMs)));
+    curl_easy_setopt(h, CURLOPT_PROXY, request.proxy.c_str());  // "" means direct, whatever the environment
+    if (!request.proxy.empty()) {
+        curl_easy_setopt(h, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+        if (!request.proxyUser.empty()) {
+            curl_easy_setopt(h, CURLOPT_PROXYUSERNAME, request.proxyUser.c_str());
+            curl_easy_setopt(h, CURLOPT_PROXYPASSWORD, request.proxyPassword.c_str());
+            curl_easy_setopt(h, CURLOPT_PROXYAUTH, CURLAUTH_BASIC);
+        }
+    }
+    if (!request.user.empty()) {
+        curl_easy_setopt(h, CURLOPT_USERNAME, request.user.c_str());
+        curl_easy_setopt(h, CURLOPT_PASSWORD, request.password.c_str());
+    }
+    curl_easy_setopt(h, CURLOPT_HTTPAUTH, CURLAUTH_BASIC);
+    if (request.cookieEngine)
+        curl_easy_setopt(h, CURLOPT_COOKIEFILE, "");
+
+    if (request.method == "HEAD") {
+        curl_easy_setopt(h, CURLOPT_NOBODY, 1L);
+    } else {
+        if (hasBody) {
+            curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+            curl_easy_setopt(h, CURLOPT_POSTFIELDS, request.body.data());
+        } else {
+            curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
+        }
+        if (request.method != (hasBody ? "POST" : "GET"))
+            curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+    }
+    curl_easy_setopt(h, CURLOPT_HTTPHEADER, headerList.get());
+    curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, OnHeader);
+    curl_easy_setopt(h, CURLOPT_HEADERDATA, &collector);
+    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, OnBody);
+    curl_easy_setopt(h, CURLOPT_WRITEDATA, &collector);
+
+    curl_multi_add_handle(multi.get(), h);
+    const int idleMs = Limited(request.idleTimeoutMs);
+    collector.lastActivity = Clock::now();
+    bool connected = false;
+    bool idleTimedOut = false;
+    curl_off_t lastUploaded = 0;
+    int running = 1;
+    CURLcode result = CURLE_OK;
+    while (running) {
+        if (request.pumpMessages) {
+            // Time spent in nested handlers does not count as the server being idle.
+            const auto before = Clock::now();
+            RunMessagePump();
+            collector.lastActivity += Clock::now() - before;
+        }
+        if (curl_multi_perform(multi.get(), &running) != CURLM_OK) {
+            result = CURLE_FAILED_INIT;
+            break;
+        }
+        if (!running)
+            break;
+        curl_off_t connectTime = 0, uploaded = 0;
+        curl_easy_getinfo(h, CURLINFO_CONNECT_TIME_T, &connectTime);
+        curl_easy_getinfo(h, CURLINFO_SIZE_UPLOAD_T, &uploaded);
+        if (uploaded != lastUploaded) {
+            lastUploaded = uploaded;
+            collector.lastActivity = Clock::now();
+        }
+        if (connectTime > 0 && !connected) {
+            connected = true;
+            collector.lastActivity = Clock::now();
+        }
+        if (connected && Clock::now() - collector.lastActivity > std::chrono::milliseconds(idleMs)) {
+            idleTimedOut = true;
+            result = CURLE_OPERATION_TIMEDOUT;
+            break;
+        }
+        curl_multi_poll(multi.get(), nullptr, 0, request.pumpMessages ? 10 : 50, nullptr);
+    }
+    if (!idleTimedOut && result == CURLE_OK) {
+        int left = 0;
+        while (CURLMsg* msg = curl_multi_info_read(multi.get(), &left))
+            if (msg->msg == CURLMSG_DONE && msg->easy_handle == h)
+                result = msg->data.result;
+    }
+    curl_multi_remove_handle(multi.get(), h);
+
+    response.status = collector.statusLines > 0 ? collector.status : 0;
+    response.statusLine = collector.statusLine;
+    response.headers = collector.headers;
+    response.body = std::move(collector.body);
+    if (result == CURLE_OK) {
+        response.failure = Failure::kNone;
+        return response;
+    }
+    response.failure = Classify(result, collector, request.followRedirects, idleTimedOut);
+    response.error = idleTimedOut ? "idle time-out" : curl_easy_strerror(result);
+    if (response.failure == Failure::kRedirect)
+        response.body.clear();
+    return response;
+}
+
+bool CheckConnection(std::string_view url, int timeoutMs) {
+    if (!StartCurl())
+        return false;
+    Request request;
+    request.url = std::string(url);
+    std::string scheme;
+    const std::string checked = CheckedUrl(request, scheme);
+    if (checked.empty())
+        return false;
+    std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
+    if (!easy)
+        return false;
+    CURL* h = easy.get();
+    curl_easy_setopt(h, CURLOPT_URL, checked.c_str());
+    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(h, CURLOPT_CONNECT_ONLY, 1L);
+    curl_easy_setopt(h, CURLOPT_PROXY, "");
+    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(Limited(timeoutMs)));
+    return curl_easy_perform(h) == CURLE_OK;
+}
+
+}  // namespace net

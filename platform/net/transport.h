@@ -1,0 +1,78 @@
+#pragma once
+// One HTTP transport over libcurl. Every request of the programs goes through Perform(), which applies the
+// same safe rules whatever the caller asks:
+//  - only http and https, for the first address and for every redirect (https never falls back to http);
+//  - TLS certificates and host names are verified;
+//  - a connect time-out and an idle time-out (no byte moved for that long) end a request, so no request
+//    can hold the window thread for minutes; there is no total time-out, so a slow but live download goes on;
+//  - no proxy comes from the environment: only the one in the request is used;
+//  - header lines and the address may not hold CR, LF or other control bytes.
+// Failures are values: the result says in which phase the request failed and keeps what arrived before.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace net {
+
+enum class HttpVersion { k10, k11 };
+
+struct Request {
+    std::string method = "GET";  // sent as spelled; "HEAD" asks for no body
+    std::string url;             // http:// or https://, printable ASCII (see EncodeUrl)
+    HttpVersion version = HttpVersion::k11;
+    std::vector<std::string> headerLines;  // "Name: value", without line ends, sent in this order
+    std::string body;                      // sent with any method except HEAD when not empty
+    bool useUrlCredentials = false;        // user:password@ in the address becomes Basic credentials
+    std::string user, password;            // server credentials, Basic; used when user is not empty
+    std::string proxy;                     // "host:port" or "http://host:port"; empty = direct
+    std::string proxyUser, proxyPassword;  // proxy credentials, Basic
+    bool followRedirects = true;           // at most 10 hops
+    bool cookieEngine = false;             // keep cookies across the hops of this one request
+    int connectTimeoutMs = 30000;
+    int idleTimeoutMs = 30000;
+    bool pumpMessages = false;  // let pending window messages run between reads (see pump.h)
+};
+
+// The phase in which a request failed.
+enum class Failure {
+    kNone,        // the whole answer arrived
+    kRefused,     // refused before anything was sent: bad address or scheme, a header line with CR/LF
+    kConnect,     // no connection, TLS failure, or the request could not be sent
+    kNoResponse,  // connected and sent, but no complete response header came back (stall, closed)
+    kRedirect,    // a redirect that may not be or could not be followed (other scheme, https to http, loop)
+    kBody,        // the response header arrived, the body did not arrive whole
+};
+
+struct Response {
+    Failure failure = Failure::kRefused;
+    long status = 0;         // the final answer's status code, 0 when none came
+    std::string statusLine;  // "HTTP/1.1 200 OK", without its line end
+    std::string headers;     // the final answer's raw header block: status line and lines, each with CRLF,
+                             // then an empty line
+    std::string body;        // the final answer's body, as far as it arrived
+    std::string error;       // a short description of the failure, for logs
+
+    bool Complete() const { return failure == Failure::kNone; }
+};
+
+// False when the transport cannot be used at all (libcurl did not start).
+bool TransportAvailable();
+
+// True when the address is one the transport takes: http or https, printable ASCII, with a host.
+bool IsHttpUrl(std::string_view url);
+
+// Runs one request on the calling thread. With pumpMessages the pending window messages run between reads,
+// never from inside a libcurl callback; otherwise the call blocks until it ends.
+Response Perform(const Request& request);
+
+// Every connect and idle time-out is at most ms (0 = no limit). Tests use short limits.
+void SetTimeoutLimit(int ms);
+
+// Percent-encodes spaces and bytes of 0x80 and above in an address (the bytes are UTF-8 by then).
+// Returns "" when the address holds a control byte (below 0x20 or 0x7F), which no address may hold.
+std::string EncodeUrl(std::string_view url);
+
+// Percent-encodes every byte outside A-Z a-z 0-9 - . _ ~ : for one value inside a query or a path.
+std::string EncodeUrlComponent(std::string_view value);
+
+}  // namespace net

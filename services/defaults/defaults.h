@@ -1,0 +1,48 @@
+#pragma once
+// The values the program chooses for itself: addresses of the peers it talks to and other named settings.
+// End-to-end runs and tests point the network endpoints at a local server through three environment
+// variables; when they are unset (a user's copy) the values below are used unchanged:
+//   SONARO_SERVICE_BASE  scheme, host and port that replace every host of the music service
+//   SONARO_PROBE_URL     the connectivity probe's address
+//   SONARO_VERSION_URL   the version page's address (player and updater)
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+namespace defaults {
+
+// The connectivity probe: the home page of a well-known public web site, reached with a bounded wait.
+inline constexpr char kProbeUrl[] = "http://www.baidu.com/";
+inline constexpr int kProbeTimeoutMs = 10000;
+
+inline constexpr char kServiceBaseVariable[] = "SONARO_SERVICE_BASE";
+inline constexpr char kProbeUrlVariable[] = "SONARO_PROBE_URL";
+inline constexpr char kVersionUrlVariable[] = "SONARO_VERSION_URL";
+
+// The environment variable's value when it is set and not empty, else the release value.
+inline std::string FromEnvironment(const char* variable, std::string_view releaseValue) {
+    const char* value = std::getenv(variable);
+    return value != nullptr && *value != '\0' ? std::string(value) : std::string(releaseValue);
+}
+
+inline std::string ProbeUrl() {
+    return FromEnvironment(kProbeUrlVariable, kProbeUrl);
+}
+
+// The version page's address, given its release value.
+inline std::string VersionUrl(std::string_view releaseUrl) {
+    return FromEnvironment(kVersionUrlVariable, releaseUrl);
+}
+
+// The address of a music-service endpoint: "http://" + host + pathAndQuery, or the overriding base +
+// pathAndQuery (a trailing "/" of the base is dropped).
+inline std::string ServiceUrl(std::string_view host, std::string_view pathAndQuery) {
+    std::string base = FromEnvironment(kServiceBaseVariable, "");
+    if (base.empty())
+        return "http://" + std::string(host) + std::string(pathAndQuery);
+    if (base.back() == '/')
+        base.pop_back();
+    return base + std::string(pathAndQuery);
+}
+
+}  // namespace defaults

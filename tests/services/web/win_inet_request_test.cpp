@@ -1,0 +1,212 @@
+#include "services/web/win_inet_request.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "platform/net/pump.h"
+#include "platform/net/transport.h"
+#include "services/defaults/defaults.h"
+#include "tests/services/web/web_fixture.h"
+#include "tests/support/fake_server.h"
+#include "tests/support/raw_server.h"
+
+namespace {
+
+using testsupport::FakeServer;
+using testsupport::RawServer;
+using testsupport::Reply;
+
+const std::string kAcceptLine =
+    "Accept: image/gif, image/x-xbitmap, image/jpeg, image/pjpeg, application/x-shockwave-flash, "
+    "application/vnd.ms-excel, application/vnd.ms-powerpoint, application/msword, */*";
+const std::string kAgentLine = "User-Agent: Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)";
+
+using WinInetTest = WebRequestTest;
+
+TEST_F(WinInetTest, AddressAloneSendsGetWithTheDefaultLines) {
+    RawServer raw;
+    const std::string url = raw.Url("/audio/AB12.mp3?x=1");
+    EXPECT_EQ(HttpRequestWinInet(url), "ok");
+    ASSERT_EQ(raw.Requests().size(), 1u);
+    auto q = raw.Requests()[0];
+    EXPECT_EQ(q.requestLine, "GET /audio/AB12.mp3?x=1 HTTP/1.1");
+    const std::vector<std::string> want = {"Host: 127.0.0.1:" + std::to_string(raw.Port()), kAgentLine,
+                                           kAcceptLine, "Referer: " + url, "Accept-Language: zh-cn"};
+    EXPECT_EQ(q.headerLines, want);
+}
+
+TEST(WinInetHeaderTextTest, DefaultsOnlyWhereTheNameIsMissing) {
+    EXPECT_EQ(WinInetHeaderText("h/x", ""), kAcceptLine + "\r\nReferer: h/x\r\nAccept-Language: zh-cn\r\n");
+    EXPECT_EQ(WinInetHeaderText("h/x", "accept: a/b\r\n"),
+              "accept: a/b\r\nReferer: h/x\r\nAccept-Language: zh-cn\r\n");
+    EXPECT_EQ(WinInetHeaderText("h/x", "Accept-Language: en\r\n"),
+              "Accept-Language: en\r\n" + kAcceptLine + "\r\nReferer: h/x\r\n");
+    EXPECT_EQ(WinInetHeaderText("h/x", "X-Note: referer: y\r\n"),
+              "X-Note: referer: y\r\n" + kAcceptLine + "\r\nAccept-Language: zh-cn\r\n");
+}
+
+TEST_F(WinInetTest, MethodsAndBodies) {
+    RawServer raw;
+    const struct {
+        std::string method, headers, body;
+        std::string wantLine, wantBody, wantType, wantLength;
+    } cases[] = {
+        {"post", "", "a=1", "post /f HTTP/1.1", "a=1", "application/x-www-form-urlencoded", "3"},
+        {"POST", "Content-Length: 99\r\nContent-Type: text/plain\r\n", "abcd", "POST /f HTTP/1.1", "abcd",
+         "text/plain", "4"},
+        {"PUT", "", "a=1", "GET /f HTTP/1.1", "", "", ""},
+        {"", "", "a=1", "GET /f HTTP/1.1", "", "", ""},
+        {"POST", "", "", "POST /f HTTP/1.1", "", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.method + " " + c.body);
+        HttpRequestWinInet(raw.Url("/f"), {.method = c.method, .headers = c.headers, .body = c.body});
+        auto q = raw.Requests().back();
+        EXPECT_EQ(q.requestLine, c.wantLine);
+        EXPECT_EQ(q.body, c.wantBody);
+        std::vector<std::string> types, lengths;
+        for (const std::string& line : q.headerLines) {
+            if (line.starts_with("Content-Type: "))
+                types.push_back(line.substr(14));
+            if (line.starts_with("Content-Length: "))
+                lengths.push_back(line.substr(16));
+        }
+        EXPECT_EQ(types,
+                  c.wantType.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.wantType});
+        EXPECT_EQ(lengths,
+                  c.wantLength.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.wantLength});
+    }
+}
+
+TEST_F(WinInetTest, AnswersAsBytesWithStatusAndCompleteness) {
+    server.Route("/song.mp3", Reply{.body = std::string(3000, 'm')});
+    server.Route("/cut.mp3", Reply{.body = std::string(3000, 'm'), .cutAfter = 1000});
+    server.Route("/moved.mp3", Reply::Redirect("/song.mp3"));
+    server.Route("/to-ftp", Reply::Redirect("ftp://127.0.0.1/x"));
+    const struct {
+        std::string url, wantBody;
+        int wantStatus;
+        bool wantComplete;
+    } cases[] = {
+        {server.Url("/song.mp3"), std::string(3000, 'm'), 200, true},
+        {server.Url("/cut.mp3"), std::string(1000, 'm'), 200, false},
+        {server.Url("/moved.mp3"), std::string(3000, 'm'), 200, true},
+        {server.Url("/none"), FakeServer::kNotFoundBody, 404, true},
+        {server.Url("/to-ftp"), "", 302, false},
+        {"http://127.0.0.1:" + std::to_string(testsupport::ClosedPort()) + "/x", "", 0, false},
+    };
+    for (const auto& c : cases) {
+        int status = -1;
+        bool complete = !c.wantComplete;
+        std::string headers;
+        EXPECT_EQ(HttpRequestWinInet(
+                      c.url, {.responseHeaders = &headers, .statusCode = &status, .complete = &complete}),
+                  c.wantBody)
+            << c.url;
+        EXPECT_EQ(status, c.wantStatus) << c.url;
+        EXPECT_EQ(complete, c.wantComplete) << c.url;
+        if (c.wantStatus == 200) {
+            EXPECT_TRUE(headers.starts_with("HTTP/1.1 200 OK\r\n")) << c.url;
+        }
+    }
+}
+
+TEST_F(WinInetTest, UnsafeOrUnusableAddressesSendNothing) {
+    for (std::string url :
+         {std::string(""), server.Url("/a\r\nX-Injected: 1"), std::string("http://bad host/x"),
+          std::string("http://h@127.0.0.1/x"), server.BaseUrl() + "0000/x"})
+        EXPECT_EQ(HttpRequestWinInet(url), "") << url;
+    EXPECT_EQ(HttpRequestWinInet(server.Url("/x"), {.headers = "X-A: 1\nX-B: 2\r\n"}), "");
+    EXPECT_EQ(server.RequestCount(), 0u);
+}
+
+TEST_F(WinInetTest, AddressWithoutPrefixOrWithGbkPath) {
+    server.Route("/\xE6\xAD\x8C.mp3", Reply{.body = "song"});
+    // "歌" is GBK here; it goes out as UTF-8, percent-encoded.
+    EXPECT_EQ(HttpRequestWinInet("127.0.0.1:" + std::to_string(server.Port()) + "/歌.mp3"), "song");
+    EXPECT_EQ(server.Requests().back().target, "/%E6%AD%8C.mp3");
+}
+
+TEST(UrlSplitTest, Table) {
+    const struct {
+        std::string url, host;
+        int port;
+        std::string path;
+    } cases[] = {
+        {"HTTP://Ex.COM:8080/a?b=1", "ex.com", 8080, "/a?b=1"},
+        {"ex.com/x", "ex.com", 80, "/x"},
+        {"http://ex.com", "ex.com", 80, "/"},
+        {"https://h/x", "https", 0, "//h/x"},
+        {"http://h:abc/", "h", 0, "/"},
+        {"http://h:12ab/p", "h", 12, "/p"},
+        {"http://碼A.com/歌", "碼a.com", 80, "/歌"},  // only single-byte letters change case
+        {"", "", 80, "/"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(UrlHost(c.url), c.host) << c.url;
+        EXPECT_EQ(UrlPort(c.url), c.port) << c.url;
+        EXPECT_EQ(UrlPath(c.url), c.path) << c.url;
+    }
+}
+
+TEST_F(WinInetTest, MessagesRunBeforeEachRead) {
+    int pumps = 0;
+    net::SetMessagePump([&] { ++pumps; });
+    server.Route("/instant", Reply{.body = "x"});
+    EXPECT_EQ(HttpRequestWinInet(server.Url("/instant")), "x");
+    EXPECT_GE(pumps, 1);
+
+    pumps = 0;
+    server.Route("/slow", Reply{.body = std::string(1000, 's'), .trickleBytes = 100, .trickleDelayMs = 20});
+    EXPECT_EQ(HttpRequestWinInet(server.Url("/slow")), std::string(1000, 's'));
+    EXPECT_GE(pumps, 10);
+}
+
+TEST_F(WinInetTest, ProxyOnlyWhenGivenAndNotEmpty) {
+    const std::string target = "http://127.0.0.1:" + std::to_string(testsupport::ClosedPort()) + "/via";
+    server.Route(target, Reply{.body = "proxied"});
+    EXPECT_EQ(HttpRequestWinInet(target, {.proxy = "127.0.0.1:" + std::to_string(server.Port())}), "proxied");
+    EXPECT_EQ(server.Requests().back().target, target);
+    EXPECT_EQ(HttpRequestWinInet(target, {.proxy = ""}), "");
+    EXPECT_EQ(HttpRequestWinInet(target), "");
+    EXPECT_EQ(server.RequestCount(), 1u);
+}
+
+TEST_F(WinInetTest, ProbeUsesTheConfiguredAddress) {
+    setenv(defaults::kProbeUrlVariable, server.Url("/").c_str(), 1);
+    EXPECT_TRUE(IsInternetConnected());
+    const std::string closed = "http://127.0.0.1:" + std::to_string(testsupport::ClosedPort()) + "/";
+    setenv(defaults::kProbeUrlVariable, closed.c_str(), 1);
+    EXPECT_FALSE(IsInternetConnected());
+    unsetenv(defaults::kProbeUrlVariable);
+    EXPECT_EQ(server.RequestCount(), 0u);
+}
+
+TEST(DefaultsTest, EnvironmentOverridesOnlyWhenSet) {
+    unsetenv(defaults::kProbeUrlVariable);
+    unsetenv(defaults::kServiceBaseVariable);
+    unsetenv(defaults::kVersionUrlVariable);
+    EXPECT_EQ(defaults::ProbeUrl(), defaults::kProbeUrl);
+    EXPECT_TRUE(std::string(defaults::kProbeUrl).starts_with("http://"));
+    EXPECT_EQ(defaults::ServiceUrl("svc.example", "/yy/index.php?r=1"),
+              "http://svc.example/yy/index.php?r=1");
+    EXPECT_EQ(defaults::VersionUrl("http://site.example/v.html"), "http://site.example/v.html");
+
+    setenv(defaults::kServiceBaseVariable, "http://127.0.0.1:8080/", 1);
+    setenv(defaults::kProbeUrlVariable, "http://127.0.0.1:9/", 1);
+    setenv(defaults::kVersionUrlVariable, "http://127.0.0.1:8080/v", 1);
+    EXPECT_EQ(defaults::ServiceUrl("svc.example", "/yy/index.php?r=1"),
+              "http://127.0.0.1:8080/yy/index.php?r=1");
+    EXPECT_EQ(defaults::ProbeUrl(), "http://127.0.0.1:9/");
+    EXPECT_EQ(defaults::VersionUrl("http://site.example/v.html"), "http://127.0.0.1:8080/v");
+
+    setenv(defaults::kServiceBaseVariable, "", 1);
+    EXPECT_EQ(defaults::ServiceUrl("svc.example", "/p"), "http://svc.example/p");
+    unsetenv(defaults::kServiceBaseVariable);
+    unsetenv(defaults::kProbeUrlVariable);
+    unsetenv(defaults::kVersionUrlVariable);
+}
+
+}  // namespace

@@ -1,0 +1,38 @@
+#pragma once
+// A byte-level HTTP listener on 127.0.0.1 for tests that must see a request exactly as it went out: the
+// request line as spelled (a verb in lower case too), the header lines in their order, the body. Each
+// connection gets one scripted raw answer and is closed.
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+struct RawRequest {
+    std::string requestLine;               // "GET /a HTTP/1.1", without its line end
+    std::vector<std::string> headerLines;  // in the order sent, without line ends
+    std::string body;                      // as many bytes as Content-Length announced
+};
+
+// A port on 127.0.0.1 where nothing listens: connecting to it is refused at once.
+int ClosedPort();
+
+class RawServer {
+  public:
+    // The answer sent to every connection, bytes as they stand ("HTTP/1.1 200 OK\r\n...").
+    explicit RawServer(
+        std::string answer = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok");
+    ~RawServer();
+    RawServer(const RawServer&) = delete;
+    RawServer& operator=(const RawServer&) = delete;
+
+    int Port() const;
+    std::string Url(const std::string& pathAndQuery) const;  // "http://127.0.0.1:<port>" + pathAndQuery
+    std::vector<RawRequest> Requests() const;
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace testsupport
