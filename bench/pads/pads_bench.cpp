@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/program_copy.h"
 #include "platform/audio/audio_control.h"
 #include "platform/codepage/codepage.h"
 #include "platform/files/files.h"
@@ -49,16 +50,9 @@ double LeadingSilenceMs(const std::string& gbkPath) {
 
 int main(int argc, char** argv) {
     const int trials = argc >= 2 ? std::max(1, std::atoi(argv[1])) : 30;
-    char pattern[] = "/tmp/sonaro-pads-bench-XXXXXX";
-    const fs::path work = mkdtemp(pattern);
-    const fs::path program = work / "Sonaro";
-    const fs::path runtime = work / "run";
-    fs::copy(SONARO_PROGRAM_DIR, program, fs::copy_options::recursive);
-    fs::create_directory(runtime);
-    chmod(runtime.c_str(), 0700);
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    const bench::ProgramCopy copy("pads-bench");
+    const fs::path& program = copy.Program();
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
 
     kit::EnsureApplication(argc, argv);
     files::SetProgramFolder(program);
@@ -117,7 +111,5 @@ int main(int argc, char** argv) {
     std::printf("output opened %d time(s) in all\n", audio::OutputOpenCount());
     ReleaseGlobals();
     audio::Shutdown();
-    std::error_code ignored;
-    fs::remove_all(work, ignored);
     return 0;
 }

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/program_copy.h"
 #include "platform/files/files.h"
 #include "platform/kit/runtime.h"
 #include "player/globals.h"
@@ -77,15 +78,8 @@ int main(int argc, char** argv) {
     }
     const int runs = argc >= 2 ? std::max(1, std::atoi(argv[1])) : 5;
 
-    char pattern[] = "/tmp/sonaro-startup-bench-XXXXXX";
-    const fs::path work = mkdtemp(pattern);
-    const fs::path program = work / "Sonaro";
-    const fs::path runtime = work / "run";
-    fs::copy(SONARO_PROGRAM_DIR, program, fs::copy_options::recursive);
-    fs::create_directory(runtime);
-    chmod(runtime.c_str(), 0700);
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    const bench::ProgramCopy copy("startup-bench");
+    const fs::path& program = copy.Program();
 
     std::vector<double> times;
     std::vector<long> memory;
@@ -129,7 +123,5 @@ int main(int argc, char** argv) {
     std::printf("median of %d runs: start-up %.1f ms (min %.1f, max %.1f), resident memory %ld KiB\n", runs,
                 Median(times), *std::min_element(times.begin(), times.end()),
                 *std::max_element(times.begin(), times.end()), Median(memory));
-    std::error_code ignored;
-    fs::remove_all(work, ignored);
     return 0;
 }

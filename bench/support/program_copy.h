@@ -1,0 +1,42 @@
+#pragma once
+// A benchmark's own copy of the built program folder under /tmp, with a private runtime folder and the
+// offscreen platform, removed when the object goes.
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+namespace bench {
+
+class ProgramCopy {
+  public:
+    // `name` becomes part of the temporary folder's name.
+    explicit ProgramCopy(const std::string& name) {
+        std::string pattern = "/tmp/sonaro-" + name + "-XXXXXX";
+        work_ = ::mkdtemp(pattern.data());
+        program_ = work_ / "Sonaro";
+        const std::filesystem::path runtime = work_ / "run";
+        std::filesystem::copy(SONARO_PROGRAM_DIR, program_, std::filesystem::copy_options::recursive);
+        std::filesystem::create_directory(runtime);
+        ::chmod(runtime.c_str(), 0700);
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    }
+    ~ProgramCopy() {
+        std::error_code ignored;
+        std::filesystem::remove_all(work_, ignored);
+    }
+    ProgramCopy(const ProgramCopy&) = delete;
+    ProgramCopy& operator=(const ProgramCopy&) = delete;
+
+    // The copied program folder.
+    const std::filesystem::path& Program() const { return program_; }
+
+  private:
+    std::filesystem::path work_;
+    std::filesystem::path program_;
+};
+
+}  // namespace bench
