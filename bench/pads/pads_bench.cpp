@@ -30,12 +30,6 @@ namespace audio = sonaro::audio;
 
 namespace {
 
-long long NowNs() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
-}
-
 std::atomic<bool> gWaiting{false};
 std::atomic<long long> gHeardAt{0};
 
@@ -77,7 +71,7 @@ int main(int argc, char** argv) {
 
     audio::SetMixObserver([](int, const int16_t* samples, int frames) {
         if (gWaiting.load() && std::any_of(samples, samples + frames * 2, [](int16_t s) { return s != 0; })) {
-            gHeardAt.store(NowNs());
+            gHeardAt.store(bench::NowNs());
             gWaiting.store(false);
         }
     });
@@ -89,11 +83,11 @@ int main(int argc, char** argv) {
         usleep(100000);
         gHeardAt.store(0);
         gWaiting.store(true);
-        const long long clickAt = NowNs();
+        const long long clickAt = bench::NowNs();
         kit::EventArgs args;
         args.index = pad;
         grid.Raise(kit::Event::ItemClick, args);
-        while (gWaiting.load() && NowNs() - clickAt < 2000000000LL) {
+        while (gWaiting.load() && bench::NowNs() - clickAt < 2000000000LL) {
             usleep(200);
         }
         if (gHeardAt.load() == 0) {

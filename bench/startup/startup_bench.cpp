@@ -32,12 +32,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-long long NowNs() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
-}
-
 long ResidentKb() {
     std::ifstream status("/proc/self/status");
     std::string line;
@@ -57,7 +51,7 @@ int Child(const char* startNs, const char* programFolder, int argc, char** argv)
     kit::SetExitRoutine(ReleaseGlobals);
     RunStartup();
     kit::DoEvents();  // the window's first paint
-    const double shownMs = (NowNs() - started) / 1e6;
+    const double shownMs = (bench::NowNs() - started) / 1e6;
     kit::Sleep(1500);
     std::printf("%.1f %ld\n", shownMs, ResidentKb());
     std::fflush(stdout);
@@ -93,7 +87,7 @@ int main(int argc, char** argv) {
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
         posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-        std::string start = std::to_string(NowNs());
+        std::string start = std::to_string(bench::NowNs());
         std::string folder = program.string();
         std::string flag = "--child";
         char* childArgv[] = {self.data(), flag.data(), start.data(), folder.data(), nullptr};

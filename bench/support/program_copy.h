@@ -1,8 +1,9 @@
 #pragma once
-// A benchmark's own copy of the built program folder under /tmp, with a private runtime folder and the
-// offscreen platform, removed when the object goes.
+// Helpers of the benchmarks. ProgramCopy: a benchmark's own copy of the built program folder under /tmp, with
+// a private runtime folder and the offscreen platform, removed when the object goes.
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <time.h>
 
 #include <filesystem>
 #include <string>
@@ -10,6 +11,15 @@
 
 namespace bench {
 
+// Nanoseconds of the monotonic clock (also comparable across processes of one boot).
+inline long long NowNs() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+}
+
+// A copy of the program folder under /tmp with a private runtime folder, on the offscreen platform; removed
+// when the object goes.
 class ProgramCopy {
   public:
     // `name` becomes part of the temporary folder's name.
