@@ -235,12 +235,6 @@ void Control::SetFocus() {
     }
 }
 
-void Control::BringToFront() {
-    if (impl_->widget) {
-        impl_->widget->raise();
-    }
-}
-
 void Control::SetParentControl(Control& parent) {
     QWidget* widget = impl_->widget;
     QWidget* target = parent.impl_->widget;

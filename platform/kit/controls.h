@@ -58,8 +58,6 @@ class Control {
     // Repaints at once, also while the window thread is busy.
     void Redraw();
     void SetFocus();
-    // Puts the control above its siblings that it overlaps.
-    void BringToFront();
 
     // Makes this control a child of another control of the same window, keeping its place relative to it.
     void SetParentControl(Control& parent);

@@ -136,9 +136,6 @@ void LayoutEffectsArea() {
     Grid().Move(0, buttonHeight + 10, width, height - buttonHeight - 20);
     Main().Get<kit::MultiColumnList>("超级列表框_搜索结果").SetVisible(false);
     Grid().SetVisible(true);
-    // The category row reaches under the output-device list at the group box's right end; the list stays
-    // on top so the device can still be picked.
-    Main().Get<kit::ComboBox>("组合框_播放通道").BringToFront();
     for (const Category& category : kCategories) {
         if (Main().Get<kit::SuperButton>(category.button).Selected()) {
             return;

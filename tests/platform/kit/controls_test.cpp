@@ -279,28 +279,3 @@ TEST_F(KitTest, MultiLineEditBoxKeepsItsLinesAndTextColourAndFrameIconAreKept) {
 }
 
 }  // namespace
-
-namespace {
-
-bool IsWithin(QWidget* hit, QWidget* control) {
-    return hit != nullptr && (hit == control || control->isAncestorOf(hit));
-}
-
-TEST_F(KitTest, BringToFrontPutsAControlAboveTheSiblingsItOverlaps) {
-    kit::Window window(SampleForm());
-    window.Load();
-    kit::ComboBox& combo = window.Get<kit::ComboBox>(G("组合框_通道"));
-    kit::PictureBox& picture = window.Get<kit::PictureBox>(G("图片框_头像"));
-    // The picture box comes later in the form, so where the two overlap it lies on top at first.
-    picture.Move(220, 40, 60, 60);
-    QWidget* comboWidget = combo.Impl().widget.data();
-    QWidget* pictureWidget = picture.Impl().widget.data();
-    ASSERT_EQ(comboWidget->parentWidget(), pictureWidget->parentWidget());
-    const QPoint shared(230, 50);
-    ASSERT_TRUE(IsWithin(comboWidget->parentWidget()->childAt(shared), pictureWidget));
-
-    combo.BringToFront();
-    EXPECT_TRUE(IsWithin(comboWidget->parentWidget()->childAt(shared), comboWidget));
-}
-
-}  // namespace
