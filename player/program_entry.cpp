@@ -1,6 +1,8 @@
 #include "player/program_entry.h"
 
 #include "platform/kit/runtime.h"
+#include "platform/net/pump.h"
+#include "platform/net/transport.h"
 #include "player/globals.h"
 #include "player/main_window/main_window.h"
 #include "player/pending_hooks.h"
@@ -8,6 +10,10 @@
 
 int ProgramEntry(int argc, char** argv) {
     kit::EnsureApplication(argc, argv);
+    // The HTTP library starts once, on this thread, before any download thread can; the web requests
+    // that keep the window live let its pending messages run through the kit.
+    net::TransportAvailable();
+    net::SetMessagePump(kit::DoEvents);
     InitGlobals();
     kit::SetExitRoutine(ReleaseGlobals);
     RegisterLyricsWindowClass();

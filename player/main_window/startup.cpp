@@ -12,9 +12,9 @@
 #include "player/main_window/saved_settings.h"
 #include "player/main_window/skin_pictures.h"
 #include "player/pending_hooks.h"
-#include "player/player_defaults.h"
 #include "player/player_files.h"
 #include "player/splash_window/splash_window.h"
+#include "services/defaults/defaults.h"
 
 namespace {
 
@@ -85,7 +85,7 @@ void ShowProgress(int step) {
 }
 
 std::string WelcomeText() {
-    return std::string("欢迎使用Sonaro\r\n\r\nQuorvel ") + kMakerSiteAddress;
+    return std::string("欢迎使用Sonaro\r\n\r\nQuorvel ") + defaults::kMakerSiteAddress;
 }
 
 void OnMainWindowCreated() {

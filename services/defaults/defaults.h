@@ -15,6 +15,9 @@ namespace defaults {
 inline constexpr char kProbeUrl[] = "http://www.baidu.com/";
 inline constexpr int kProbeTimeoutMs = 10000;
 
+// The maker's web-site address, named in the welcome text.
+inline constexpr char kMakerSiteAddress[] = "https://sonaro.example.org";
+
 inline constexpr char kServiceBaseVariable[] = "SONARO_SERVICE_BASE";
 inline constexpr char kProbeUrlVariable[] = "SONARO_PROBE_URL";
 inline constexpr char kVersionUrlVariable[] = "SONARO_VERSION_URL";
