@@ -34,19 +34,24 @@ constexpr DefaultLine kDefaultLines[] = {
     {"Cache-Control: ", true, "Cache-Control: no-cache\r\n"},
 };
 
-bool HasLineBreak(std::string_view text) {
-    return text.find_first_of("\r\n") != std::string_view::npos;
+// A control byte could end a header line early or add one; the transport refuses them (a tab inside a
+// header line aside), so each is caught here and reported with the number of the step it belongs to.
+bool HasControlByte(std::string_view text, bool tabAllowed = false) {
+    for (unsigned char c : text)
+        if ((c < 0x20 && !(tabAllowed && c == '\t')) || c == 0x7F)
+            return true;
+    return false;
 }
 
 // The header text as lines for the request. A line added later replaces an earlier one of the same name.
-// No value: a line that is not "name: value" or holds a stray line break.
+// No value: a line that is not "name: value" or holds a stray line break or other control byte.
 std::optional<std::vector<std::string>> HeaderLines(const std::string& text) {
     std::vector<std::string> lines;
     for (const std::string& line : gbk::Split(text, "\r\n")) {
         if (line.empty())
             continue;
         const std::size_t colon = line.find(':');
-        if (colon == std::string::npos || colon == 0 || HasLineBreak(line))
+        if (colon == std::string::npos || colon == 0 || HasControlByte(line, true))
             return std::nullopt;
         const std::string name = line.substr(0, colon);
         bool replaced = false;
@@ -127,7 +132,7 @@ std::string HttpRequestWinHttp(std::string_view url, const WinHttpRequestArgs& a
             request.proxyPassword = args.proxyPassword;
         }
     }
-    if (HasLineBreak(args.proxy))
+    if (HasControlByte(args.proxy))
         return fail(kWinHttpNoSession);
     request.method = args.method >= 0 && args.method <= 3 ? kMethods[args.method] : "GET";
     request.version = net::HttpVersion::k11;
@@ -138,10 +143,12 @@ std::string HttpRequestWinHttp(std::string_view url, const WinHttpRequestArgs& a
         request.user = args.serverUser;
         request.password = args.serverPassword;
     }
+    if (HasControlByte(request.user + request.password + request.proxyUser + request.proxyPassword))
+        return fail(kWinHttpProxyCredentialsFailed);
     request.cookieEngine = args.cookies != nullptr;
     request.followRedirects = !args.noRedirect;
     // A cookie text with a line break would smuggle further header lines in.
-    if (args.cookies != nullptr && HasLineBreak(*args.cookies))
+    if (args.cookies != nullptr && HasControlByte(*args.cookies, true))
         return fail(kWinHttpHeadersFailed);
     auto lines = HeaderLines(WinHttpHeaderText(args.extraHeaders, args.cookies));
     if (!lines)

@@ -119,6 +119,17 @@ TEST_F(WinHttpTest, NumberedFailureTexts) {
         {server.Url("/x"), {.extraHeaders = "X-A: 1\nX-B: 2"}, kWinHttpHeadersFailed, ""},
         {server.Url("/x"), {.extraHeaders = "NoColonHere"}, kWinHttpHeadersFailed, ""},
         {server.Url("/x"), {.proxy = "127.0.0.1:1\r\nX-Injected: 1"}, kWinHttpNoSession, ""},
+        // Other control bytes are refused with the number of the step they belong to.
+        {server.Url("/x"), {.extraHeaders = "X-A: a\x01b"}, kWinHttpHeadersFailed, ""},
+        {server.Url("/x"), {.proxy = "127.0.0.1:1\t"}, kWinHttpNoSession, ""},
+        {server.Url("/x"),
+         {.proxy = "127.0.0.1:1", .proxyUser = "u\x01", .proxyPassword = "p"},
+         kWinHttpProxyCredentialsFailed,
+         ""},
+        {server.Url("/x"),
+         {.serverUser = "u", .serverPassword = "p\x7F"},
+         kWinHttpProxyCredentialsFailed,
+         ""},
     };
     for (auto c : cases) {
         SCOPED_TRACE(c.url);
@@ -133,10 +144,11 @@ TEST_F(WinHttpTest, NumberedFailureTexts) {
             EXPECT_EQ(headers, "kept");  // no out-argument but the status on failure
         }
     }
-    std::string cookies = "a=1\r\nX-Injected: 1";
-    std::string status;
-    EXPECT_EQ(HttpRequestWinHttp(server.Url("/x"), {.cookies = &cookies, .statusText = &status}), "");
-    EXPECT_EQ(status, kWinHttpHeadersFailed);
+    for (std::string cookies : {"a=1\r\nX-Injected: 1", "a=\x01"}) {
+        std::string status;
+        EXPECT_EQ(HttpRequestWinHttp(server.Url("/x"), {.cookies = &cookies, .statusText = &status}), "");
+        EXPECT_EQ(status, kWinHttpHeadersFailed);
+    }
     EXPECT_EQ(server.RequestCount(), 3u);  // stall, redirect and cut; nothing refused went out
 }
 
