@@ -2,8 +2,12 @@
 
 #include <strings.h>
 
+#include <errno.h>
+#include <iconv.h>
+
 #include <array>
 #include <cctype>
+#include <memory>
 
 #include "platform/codepage/codepage.h"
 #include "platform/codepage/gbk_text.h"
@@ -31,12 +35,42 @@ constexpr std::array<Alias, 12> kAliases{{
     {"ascii", "WINDOWS-1252"},
 }};
 
-std::u16string FromUtf16Le(std::string_view bytes) {
-    std::u16string units;
+void AppendUtf16Le(std::string_view bytes, std::u16string& units) {
     for (std::size_t i = 0; i + 1 < bytes.size(); i += 2)
         units.push_back(static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
                                               static_cast<unsigned char>(bytes[i + 1]) << 8));
-    return units;
+}
+
+// Decodes bytes in a set iconv knows into UTF-16 as the stream component reads text: a byte that does
+// not begin a valid character becomes U+FFFD and decoding goes on after it. False when the set is unknown.
+bool DecodeWithReplacement(std::string_view bytes, const char* set, std::u16string& units) {
+    iconv_t cd = iconv_open("UTF-16LE", set);
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        return false;
+    std::unique_ptr<void, int (*)(iconv_t)> guard(cd, iconv_close);
+    std::string in(bytes);
+    char* inPtr = in.data();
+    std::size_t inLeft = in.size();
+    std::array<char, 4096> out;
+    while (inLeft > 0) {
+        char* outPtr = out.data();
+        std::size_t outLeft = out.size();
+        const std::size_t r = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
+        const int error = errno;
+        AppendUtf16Le(std::string_view(out.data(), out.size() - outLeft), units);
+        if (r != static_cast<std::size_t>(-1) || error == E2BIG)
+            continue;
+        // EILSEQ or EINVAL (a character cut off at the end): one replacement, then the next byte.
+        units.push_back(0xFFFD);
+        ++inPtr;
+        --inLeft;
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    }
+    char* outPtr = out.data();
+    std::size_t outLeft = out.size();
+    iconv(cd, nullptr, nullptr, &outPtr, &outLeft);
+    AppendUtf16Le(std::string_view(out.data(), out.size() - outLeft), units);
+    return true;
 }
 
 }  // namespace
@@ -59,10 +93,8 @@ bool DecodeCharsetToGbk(std::string_view bytes, std::string_view charset, std::s
         units = codepage::MultiByteToWideChar(codepage::kGbk, bytes);
     } else {
         const std::string set = alias != nullptr ? alias->set : std::string(charset);
-        const std::string utf16 = codepage::ConvertCharset(bytes, set.c_str(), "UTF-16LE");
-        if (utf16.empty() && !bytes.empty())
+        if (!DecodeWithReplacement(bytes, set.c_str(), units))
             return false;
-        units = FromUtf16Le(utf16);
     }
     if (!units.empty() && units.front() == 0xFEFF)
         units.erase(0, 1);

@@ -213,6 +213,8 @@ TEST_F(WinHttpTest, DeclaredCharsetDecodedAgain) {
         {"<meta charset=gb2312>中文", "<meta charset=gb2312>中文"},
         {"<meta charset=GBK>中文", "<meta charset=GBK>中文"},
         {"<meta charset=big5>\xA4\xA4", "<meta charset=big5>中"},
+        // A byte that is not valid in the declared set becomes "?", the rest is still decoded.
+        {"<meta charset=big5>\xA4\xA4\xFF\xA4\xE5\xA4", "<meta charset=big5>中?文?"},
         {"<meta charset=x-unknown-set>\xE4\xB8\xAD", "<meta charset=x-unknown-set>\xE4\xB8\xAD"},
         {"<meta\ncharset=utf-8>\xE4\xB8\xAD", "<meta\ncharset=utf-8>\xE4\xB8\xAD"},
         {"{\"url\":\"\xE4\xB8\xAD\"}", "{\"url\":\"\xE4\xB8\xAD\"}"},
