@@ -81,7 +81,13 @@ std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user
     } else if (line == "\r\n" || line == "\n") {
         c->headerDone = true;
     }
-    c->headers.append(line);
+    // Some servers end their header lines with a bare LF; the block is kept with CRLF line ends throughout.
+    if (line.ends_with('\n') && !line.ends_with("\r\n")) {
+        c->headers.append(line.substr(0, line.size() - 1));
+        c->headers.append("\r\n");
+    } else {
+        c->headers.append(line);
+    }
     return n;
 }
 

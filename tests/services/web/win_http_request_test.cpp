@@ -302,4 +302,22 @@ TEST(CookieListTest, Helpers) {
     EXPECT_EQ(RemoveDuplicateItems("", "|"), "");
 }
 
+TEST(WinHttpAnswerTest, HeaderBlockWithBareLineFeedsReadAsCrLf) {
+    RawServer raw(
+        "HTTP/1.1 302 Found\nLocation: /next\nSet-Cookie: a=1\nContent-Length: 2\n"
+        "Connection: close\n\nok");
+    std::string status, location, collected, headers;
+    EXPECT_EQ(HttpRequestWinHttp(raw.Url("/lf"), {.collectedCookies = &collected,
+                                                  .responseHeaders = &headers,
+                                                  .noRedirect = true,
+                                                  .location = &location,
+                                                  .statusText = &status}),
+              "ok");
+    EXPECT_EQ(status, "302 Found");
+    EXPECT_EQ(location, "/next");
+    EXPECT_EQ(collected, "a=1");
+    EXPECT_TRUE(headers.starts_with("HTTP/1.1 302 Found\r\nLocation: /next\r\n")) << headers;
+    EXPECT_TRUE(headers.ends_with("\r\n\r\n")) << headers;
+}
+
 }  // namespace
