@@ -152,6 +152,14 @@ TEST_F(WinHttpTest, NumberedFailureTexts) {
     EXPECT_EQ(server.RequestCount(), 3u);  // stall, redirect and cut; nothing refused went out
 }
 
+TEST_F(WinHttpTest, TimeOutArgumentEndsAStall) {
+    net::SetTimeoutLimit(0);  // only the argument limits the wait here
+    server.Route("/stall", Reply{.body = "late", .stallMs = 2500});
+    std::string status;
+    EXPECT_EQ(HttpRequestWinHttp(server.Url("/stall"), {.timeoutSeconds = 1, .statusText = &status}), "");
+    EXPECT_EQ(status, kWinHttpNoResponse);
+}
+
 TEST_F(WinHttpTest, ErrorPageIsAnAnswer) {
     std::string status, bytes;
     EXPECT_EQ(HttpRequestWinHttp(server.Url("/nothing"), {.statusText = &status, .responseBytes = &bytes}),
