@@ -303,6 +303,16 @@ TEST_F(CallsTest, PlainReadAsSent) {
     EXPECT_EQ(q.target, "/page?v=1");
     EXPECT_EQ(q.Header("Accept"), "*/*");
     EXPECT_EQ(q.Header("User-Agent"), net::kInternetAgent);
+
+    // Byte for byte: the agent and "Accept: */*", nothing else of the caller's.
+    testsupport::RawServer raw;
+    EXPECT_EQ(net::HttpReadFile(raw.Url("/v.html")), "ok");
+    ASSERT_EQ(raw.Requests().size(), 1u);
+    EXPECT_EQ(raw.Requests()[0].requestLine, "GET /v.html HTTP/1.0");
+    const std::vector<std::string> want = {"Host: 127.0.0.1:" + std::to_string(raw.Port()),
+                                           "User-Agent: Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)",
+                                           "Accept: */*"};
+    EXPECT_EQ(raw.Requests()[0].headerLines, want);
 }
 
 TEST_F(CallsTest, PlainReadKeepsWhatArrivedAndIgnoresStatus) {
