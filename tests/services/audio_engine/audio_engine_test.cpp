@@ -121,6 +121,24 @@ TEST_F(AudioEngineTest, InvalidStreamsReadTheFailureValues) {
     EXPECT_FALSE(engine.Free()) << "nothing left to release";
 }
 
+TEST_F(AudioEngineTest, NoHandleAndNoSourceLeaveTheLibraryAlone) {
+    // The library's error code shows whether it was called: a failing call sets it, and only another call
+    // of the library changes it (an unknown handle would set BASS_ERROR_HANDLE, a missing file
+    // BASS_ERROR_FILEOPEN).
+    EXPECT_EQ(engine.CreateStream("", "", "ftp://127.0.0.1/x.mp3"), 0u);
+    ASSERT_EQ(BASS_ErrorGetCode(), BASS_ERROR_PROTOCOL);
+    EXPECT_FALSE(engine.Play(0));
+    EXPECT_FALSE(engine.Play(0, false));
+    EXPECT_EQ(engine.CreateStream(), 0u);
+    EXPECT_EQ(engine.CreateStream("", "", "", 5), 0u);
+    EXPECT_EQ(engine.CreateStream(Fixture("missing.mp3")), 0u);
+    EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_PROTOCOL) << "the library was called";
+
+    // With a handle the call does reach it.
+    EXPECT_FALSE(engine.Play(424242));
+    EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_HANDLE);
+}
+
 TEST_F(AudioEngineTest, CreateStreamTakesTheFirstSourceThatIsThere) {
     testsupport::FakeServer server;
     testsupport::Reply song;
@@ -357,9 +375,10 @@ TEST_F(AudioEngineTest, TagsMasterVolumeCpuAndClone) {
     EXPECT_FLOAT_EQ(engine.GetMasterVolume(), 0.25f);
     ASSERT_TRUE(engine.Play(h));
     audio::AdvanceMilliseconds(1500);
-    EXPECT_GE(engine.GetCpu(), 0.0f);
+    EXPECT_GT(engine.GetCpu(), 0.0f) << "a second and a half of mixing takes some time";
     std::unique_ptr<AudioEngine> copy = engine.Clone();
     ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy.get(), &engine);
     EXPECT_EQ(copy->PositionText(h), "00:01");
 }
 
