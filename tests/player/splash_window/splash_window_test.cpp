@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <set>
 
 #include "player/splash_window/splash_window.h"
@@ -79,6 +81,19 @@ TEST_F(SplashTest, TheChosenPictureIsOneOfTheFolder) {
         ShowRandomSplashPicture();
         EXPECT_EQ(candidates.count(Picture().Picture()), 1u);
     }
+}
+
+TEST_F(SplashTest, EveryFileOfTheFolderGetsItsTurn) {
+    const std::string first = PutSplash("1.png", 0x0A0B0C);
+    const std::string second = PutSplash("2.png", 0x0C0B0A);
+    std::set<std::string> shown;
+    // Each start seeds from the clock, so starts a little apart draw afresh.
+    for (int i = 0; i < 400 && shown.size() < 2; ++i) {
+        ShowRandomSplashPicture();
+        shown.insert(Picture().Picture());
+        usleep(1500);
+    }
+    EXPECT_EQ(shown, (std::set<std::string>{first, second}));
 }
 
 TEST_F(SplashTest, AnEmptyOrMissingFolderLeavesThePictureBoxEmpty) {
