@@ -366,15 +366,16 @@ void IconListWidget::mousePressEvent(QMouseEvent* event) {
     const int item = ItemAt(event->position().toPoint());
     EventArgs args = MouseArgs(event);
     args.index = item;
-    if (item == 0) {
-        return;
-    }
+    // A click between or beside the items reaches the handler too, with item 0: the handlers decide what
+    // a click on no item means.
     if (event->button() == Qt::LeftButton) {
-        impl_->itemSelection = item;
-        viewport()->update();
+        if (item != 0) {
+            impl_->itemSelection = item;
+            viewport()->update();
+        }
         RaiseOn(impl_, Event::ItemClick, args);
     } else if (event->button() == Qt::RightButton) {
-        args.column = ElementAt(item, event->position().toPoint());
+        args.column = item != 0 ? ElementAt(item, event->position().toPoint()) : 0;
         RaiseOn(impl_, Event::ItemRightClick, args);
     }
 }

@@ -1,5 +1,5 @@
-// Icon lists as the effect board uses them: spacing between items, the hover over no item, and the element
-// under the pointer reported with a right-click.
+// Icon lists as the effect board uses them: spacing between items, the hover and clicks over no item, and
+// the element under the pointer reported with a right-click.
 #include <QApplication>
 #include <QMouseEvent>
 
@@ -52,11 +52,14 @@ TEST_F(KitTest, IconListSpacingHoverOverNoItemAndRightClickElement) {
 
     Send(viewport, QEvent::MouseButtonPress, {45, 5}, Qt::LeftButton);
     Send(viewport, QEvent::MouseButtonPress, {70, 35}, Qt::LeftButton);
-    EXPECT_EQ(clicked, std::vector<int>{4});
+    // A click in a gap reaches the handler as item 0, and selects nothing.
+    EXPECT_EQ(clicked, (std::vector<int>{0, 4}));
+    EXPECT_EQ(list.Selection(), 4);
     // Both elements cover the item; the text element lies on top.
     Send(viewport, QEvent::MouseButtonPress, {5, 5}, Qt::RightButton);
-    EXPECT_EQ(rightItems, std::vector<int>{1});
-    EXPECT_EQ(rightElements, std::vector<int>{2});
+    Send(viewport, QEvent::MouseButtonPress, {45, 5}, Qt::RightButton);
+    EXPECT_EQ(rightItems, (std::vector<int>{1, 0}));
+    EXPECT_EQ(rightElements, (std::vector<int>{2, 0}));
 }
 
 }  // namespace

@@ -62,6 +62,17 @@ TEST_F(ConfigurationTest, ReadTrimsLeadingBlanksAndGivesNothingForAnEmptyName) {
     EXPECT_EQ(ReadConfiguration("\\missing.ini", "Sonaro音量", "当前使用音量", "def"), "def");
 }
 
+TEST_F(ConfigurationTest, ReadFillsABufferOf10240Bytes) {
+    // The longest value a read gives is the buffer less its terminating zero.
+    const std::string fits(10239, 'x');
+    WriteConfiguration(kFile, "窗口皮肤", "皮肤", fits);
+    EXPECT_EQ(ReadConfiguration(kFile, "窗口皮肤", "皮肤"), fits);
+    WriteConfiguration(kFile, "窗口皮肤", "皮肤", fits + "yz");
+    EXPECT_EQ(ReadConfiguration(kFile, "窗口皮肤", "皮肤"), fits);
+    const std::string longDefault(10300, 'd');
+    EXPECT_EQ(ReadConfiguration(kFile, "窗口皮肤", "底色", longDefault), longDefault.substr(0, 10239));
+}
+
 TEST_F(ConfigurationTest, WriteSetsDeletesKeysAndSections) {
     WriteConfiguration(kFile, "Sonaro播放模式", "当前使用模式", "列表循环");
     WriteConfiguration(kFile, "窗口皮肤", "皮肤", "/a/b.png");
