@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEventLoop>
+#include <QFont>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
@@ -354,6 +355,11 @@ Window::Window(const Form& form) : impl_(std::make_unique<WindowImpl>()) {
         raw->widget = MakeWidget(raw, parent);
         if (raw->widget && !spec.visible && spec.kind != Kind::SkinControl) {
             raw->widget->hide();
+        }
+        if (raw->widget && spec.fontPixels > 0) {
+            QFont font = raw->widget->font();
+            font.setPixelSize(spec.fontPixels);
+            raw->widget->setFont(font);
         }
         if (spec.kind == Kind::Timer) {
             raw->timer = new QTimer(root);

@@ -14,6 +14,27 @@
 
 namespace {
 
+// What the main window holds at one progress write.
+struct State {
+    bool folders;
+    std::string version;
+    int columns;
+    bool playPicture;
+    bool tabIcon;
+    int height;
+    int volume;
+    bool resultsShown;
+    int lyricsTimer;
+    bool tray;
+    bool operator==(const State&) const = default;
+};
+
+void PrintTo(const State& s, std::ostream* os) {
+    *os << "{folders " << s.folders << ", version " << s.version << ", columns " << s.columns << ", play "
+        << s.playPicture << ", tab " << s.tabIcon << ", height " << s.height << ", volume " << s.volume
+        << ", results " << s.resultsShown << ", timer " << s.lyricsTimer << ", tray " << s.tray << "}";
+}
+
 class StartupTest : public playertest::PlayerTest {
   protected:
     // Loads the main window the way the start-up does, with a splash whose label writes are recorded.
@@ -47,6 +68,50 @@ TEST_F(StartupTest, ProgressLinesGrowInOrderAndEndInTheWelcome) {
     const std::string welcome = "欢迎使用Sonaro\r\n\r\nQuorvel " + std::string("https://sonaro.example.org");
     EXPECT_EQ(progress_, (std::vector<std::string>{l1, l2, l3, l3, l4, l5, l6, l7, l8, l9, welcome}));
     EXPECT_EQ(G().gSplashWindow->Get<kit::Label>("标签EX1").Caption(), welcome);
+}
+
+// What the window holds at each progress write shows which steps ran before it and which after.
+TEST_F(StartupTest, EachStepRunsBetweenItsProgressLines) {
+    std::filesystem::create_directories(files::ToNativePath("\\Sound"));
+    PutFile(kConfigFile, "[Sonaro音量]\r\n当前使用音量=37\r\n");
+    PutSkinPicture("播放白.png", 0x112233);
+    PutSkinPicture("音乐黑.png", 0x223344);
+    PutSkinPicture("启动图片\\logo\\256.ico", 0x334455);
+    std::vector<State> seen;
+    G().gSplashWindow = std::make_unique<SplashWindow>();
+    G().gSplashWindow->SetProgressListener([&](const std::string&) {
+        MainWindow& main = Main();
+        seen.push_back({files::FolderExists("\\Sound\\音乐\\tmp\\头像"), ConfigValue("程序版本", "当前版本"),
+                        main.Get<kit::MultiColumnList>("超级列表框_搜索结果").ColumnCount(),
+                        main.Get<kit::SuperButton>("超级按钮_播放").HasPicture(),
+                        main.Get<kit::SuperButton>("超级按钮_音乐").HasPicture(), main.Window().Height(),
+                        main.Get<kit::Slider>("滑块条_音量").Position(),
+                        main.Get<kit::MultiColumnList>("超级列表框_搜索结果").Visible(),
+                        main.Get<kit::Timer>("时钟_歌词").Period(), main.Window().HasTrayIcon()});
+    });
+    G().gSplashWindow->Load();
+    G().gMainWindow = std::make_unique<MainWindow>();
+    ASSERT_TRUE(G().gMainWindow->Load());
+
+    const State none{false, "<none>", 0, false, false, 610, 0, true, 0, false};
+    State folders = none;  // lines 1 to 3, second time: folders, version key and columns stand
+    folders.folders = true;
+    folders.version = "0.1";
+    folders.columns = 6;
+    State transport = folders;  // line 4: the transport pictures, not yet the tab icons
+    transport.playPicture = true;
+    State decorated = transport;  // line 5: tab icons and the window height
+    decorated.tabIcon = true;
+    decorated.height = 577;
+    State settings = decorated;  // line 7: the saved settings applied
+    settings.volume = 37;
+    State board = settings;  // line 8: the effect board took the right panel
+    board.resultsShown = false;
+    State welcome = board;  // the welcome text: the lyrics timer runs, the tray icon is still to come
+    welcome.lyricsTimer = 10000;
+    EXPECT_EQ(seen, (std::vector<State>{none, none, none, folders, transport, decorated, decorated, settings,
+                                        board, board, welcome}));
+    EXPECT_TRUE(Main().Window().HasTrayIcon());
 }
 
 TEST_F(StartupTest, RunStartupShowsTheMainWindowAndDestroysTheSplash) {

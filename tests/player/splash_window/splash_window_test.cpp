@@ -1,5 +1,10 @@
+#include <unistd.h>
+
+#include <QLabel>
 #include <set>
 
+#include "platform/kit/internal/control_impl.h"
+#include "player/main_window/startup.h"
 #include "player/splash_window/splash_window.h"
 #include "tests/player/player_fixture.h"
 
@@ -81,6 +86,19 @@ TEST_F(SplashTest, TheChosenPictureIsOneOfTheFolder) {
     }
 }
 
+TEST_F(SplashTest, EveryFileOfTheFolderGetsItsTurn) {
+    const std::string first = PutSplash("1.png", 0x0A0B0C);
+    const std::string second = PutSplash("2.png", 0x0C0B0A);
+    std::set<std::string> shown;
+    // Each start seeds from the clock, so starts a little apart draw afresh.
+    for (int i = 0; i < 400 && shown.size() < 2; ++i) {
+        ShowRandomSplashPicture();
+        shown.insert(Picture().Picture());
+        usleep(1500);
+    }
+    EXPECT_EQ(shown, (std::set<std::string>{first, second}));
+}
+
 TEST_F(SplashTest, AnEmptyOrMissingFolderLeavesThePictureBoxEmpty) {
     ShowRandomSplashPicture();
     EXPECT_FALSE(Picture().HasPicture());
@@ -108,6 +126,17 @@ TEST_F(SplashTest, ProgressWritesReplaceTheLabelText) {
     G().gSplashWindow->WriteProgress("欢迎");
     EXPECT_EQ(G().gSplashWindow->Get<kit::Label>("标签EX1").Caption(), "欢迎");
     EXPECT_EQ(seen, (std::vector<std::string>{"一\r\n二", "欢迎"}));
+}
+
+TEST_F(SplashTest, EveryProgressLineShowsInTheLabel) {
+    G().gSplashWindow->Load();
+    kit::Label& label = G().gSplashWindow->Get<kit::Label>("标签EX1");
+    G().gSplashWindow->WriteProgress(ProgressText(9));
+    auto* widget = qobject_cast<QLabel*>(label.Impl().widget.data());
+    ASSERT_NE(widget, nullptr);
+    EXPECT_EQ(widget->text().count(QLatin1Char('\n')), 9);
+    // The ten lines fit the label's height, the last one included.
+    EXPECT_LE(widget->heightForWidth(label.Width()), label.Height());
 }
 
 }  // namespace
