@@ -5,8 +5,6 @@
 
 #include "platform/files/files.h"
 
-std::unique_ptr<AudioEngine> gAudioEngine;
-
 namespace {
 
 // A value whose fraction lies within 1e-12 of the next whole number counts as that number.

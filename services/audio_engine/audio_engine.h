@@ -87,5 +87,5 @@ class AudioEngine {
     float peakLevels_[kBars] = {};
 };
 
-// The program's one instance, created at program entry and disposed by the exit routine.
-extern std::unique_ptr<AudioEngine> gAudioEngine;
+// The program's one instance, `gAudioEngine`, lives in the player's global state: created with it at program
+// entry and released by the exit routine.
