@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/audio/bass.h"
-#include "services/audio_engine/spectrum_canvas.h"
+#include "services/audio_engine/analyzer_canvas.h"
 
 class AudioEngine {
   public:
