@@ -781,7 +781,7 @@ void Timer::SetPeriod(int ms) {
     if (!impl_->timer) {
         return;
     }
-    if (impl_->period == 0) {
+    if (impl_->period == 0 || (impl_->window && impl_->window->destroyed)) {
         impl_->timer->stop();
     } else {
         impl_->timer->start(impl_->period);

@@ -509,6 +509,12 @@ void Window::Destroy() {
     if (impl_->tray) {
         impl_->tray->hide();
     }
+    // A destroyed window's timers tick no more.
+    for (auto& control : impl_->controls) {
+        if (QTimer* timer = control->Impl().timer) {
+            timer->stop();
+        }
+    }
     if (impl_->root) {
         impl_->root->hide();
     }

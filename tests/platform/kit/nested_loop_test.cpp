@@ -1,0 +1,59 @@
+// Handlers that let window messages run: the window stays live, and what happens meanwhile (a second close,
+// a destroyed window, a timer that comes due again) is handled once and never touches what is gone.
+#include <QEventLoop>
+#include <QTimer>
+#include <algorithm>
+#include <memory>
+
+#include "tests/platform/kit/kit_fixture.h"
+
+namespace {
+
+using kittest::G;
+using kittest::KitTest;
+using kittest::SampleForm;
+
+TEST_F(KitTest, DestroyedWindowStopsItsTimers) {
+    kit::Window window(SampleForm());
+    window.Load();
+    kit::Timer& timer = window.Get<kit::Timer>(G("时钟_进度"));
+    int ticks = 0;
+    timer.On(kit::Event::Tick, [&](const kit::EventArgs&) { ++ticks; });
+    timer.SetPeriod(5);
+    for (int guard = 0; ticks < 1 && guard < 400; ++guard) {
+        kit::Sleep(5);
+    }
+    ASSERT_GE(ticks, 1);
+    window.Destroy();
+    const int atDestroy = ticks;
+    kit::Sleep(60);
+    EXPECT_EQ(ticks, atDestroy);
+    // A handler still running for it cannot start them again.
+    timer.SetPeriod(5);
+    kit::Sleep(60);
+    EXPECT_EQ(ticks, atDestroy);
+}
+
+TEST_F(KitTest, TimerHandlerThatLetsMessagesRunIsNotRunInsideItself) {
+    kit::Window window(SampleForm());
+    kit::Timer& timer = window.Get<kit::Timer>(G("时钟_进度"));
+    int ticks = 0;
+    int depth = 0;
+    int deepest = 0;
+    timer.On(kit::Event::Tick, [&](const kit::EventArgs&) {
+        ++ticks;
+        deepest = std::max(deepest, ++depth);
+        kit::Sleep(30);
+        kit::DoEvents();
+        --depth;
+    });
+    timer.SetPeriod(5);
+    for (int guard = 0; ticks < 3 && guard < 400; ++guard) {
+        kit::Sleep(5);
+    }
+    timer.SetPeriod(0);
+    EXPECT_GE(ticks, 3);
+    EXPECT_EQ(deepest, 1);
+}
+
+}  // namespace
