@@ -318,6 +318,10 @@ bool WindowImpl::Close() {
     if (onCloseRequest && !onCloseRequest()) {
         return false;
     }
+    // The question may let messages run, and a second close may have destroyed the window meanwhile.
+    if (destroyed) {
+        return true;
+    }
     if (onDestroying) {
         onDestroying();
     }

@@ -56,4 +56,24 @@ TEST_F(KitTest, TimerHandlerThatLetsMessagesRunIsNotRunInsideItself) {
     EXPECT_EQ(deepest, 1);
 }
 
+// The close question lets messages run; a second close arriving meanwhile must not destroy the window twice.
+TEST_F(KitTest, CloseAskedAgainWhileTheFirstQuestionRunsDestroysOnce) {
+    kit::Window window(SampleForm());
+    window.Load();
+    int asked = 0;
+    int destroying = 0;
+    window.OnCloseRequest([&] {
+        if (++asked == 1) {
+            QTimer::singleShot(0, [&] { window.Impl().root->close(); });
+            kit::Sleep(20);
+        }
+        return true;
+    });
+    window.OnDestroying([&] { ++destroying; });
+    EXPECT_TRUE(window.RequestClose());
+    EXPECT_EQ(asked, 2);
+    EXPECT_TRUE(window.Destroyed());
+    EXPECT_EQ(destroying, 1);
+}
+
 }  // namespace
