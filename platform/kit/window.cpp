@@ -404,6 +404,11 @@ Window::Window(const Form& form) : impl_(std::make_unique<WindowImpl>()) {
 }
 
 Window::~Window() {
+    // A modal loop of this window still on the stack ends, and learns that the window is gone.
+    if (impl_->modalLoop) {
+        *impl_->modalWindowGone = true;
+        impl_->modalLoop->quit();
+    }
     if (impl_->tray) {
         delete impl_->tray.data();
     }
@@ -500,9 +505,15 @@ void Window::LoadModal(Window* owner) {
     (void)owner;
     Show();
     QEventLoop loop;
+    bool gone = false;
     impl_->modalLoop = &loop;
+    impl_->modalWindowGone = &gone;
     loop.exec();
+    if (gone) {
+        return;
+    }
     impl_->modalLoop = nullptr;
+    impl_->modalWindowGone = nullptr;
 }
 
 void Window::Destroy() {

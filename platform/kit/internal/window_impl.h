@@ -50,6 +50,7 @@ struct WindowImpl {
     // Where the left button last went down (screen), for drags started from its handler.
     std::optional<QPoint> lastPress;
     QEventLoop* modalLoop = nullptr;
+    bool* modalWindowGone = nullptr;  // set when the window is deleted while its modal loop runs
     std::vector<QPointer<QToolButton>> captionButtons;
 
     // Re-reads the skin control: background, alpha, caption buttons.

@@ -76,4 +76,26 @@ TEST_F(KitTest, CloseAskedAgainWhileTheFirstQuestionRunsDestroysOnce) {
     EXPECT_EQ(destroying, 1);
 }
 
+// A modal window deleted while its loop runs ends that loop; nothing of it is read afterwards.
+TEST_F(KitTest, ModalWindowDeletedWhileItsLoopRunsReturns) {
+    auto window = std::make_unique<kit::Window>(SampleForm());
+    bool rescued = false;
+    QTimer rescue;
+    rescue.setSingleShot(true);
+    QTimer::singleShot(10, [&] {
+        QEventLoop* loop = window->Impl().modalLoop;
+        ASSERT_NE(loop, nullptr);
+        QObject::connect(&rescue, &QTimer::timeout, [&rescued, loop] {
+            rescued = true;
+            loop->quit();
+        });
+        rescue.start(1000);
+        window.reset();
+    });
+    window->LoadModal(nullptr);
+    rescue.stop();
+    EXPECT_FALSE(window);
+    EXPECT_FALSE(rescued) << "the loop ran on after its window was deleted";
+}
+
 }  // namespace
