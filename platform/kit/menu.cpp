@@ -15,6 +15,7 @@ struct MenuImpl {
     MenuSpec spec;
     std::vector<std::string> captions;  // shown captions, parallel to spec.items
     std::map<std::string, std::function<void()>, std::less<>> handlers;
+    bool* gone = nullptr;  // set when the menu is deleted while it is shown
 
     int IndexOf(std::string_view item) const {
         for (std::size_t i = 0; i < spec.items.size(); ++i) {
@@ -34,7 +35,11 @@ Menu::Menu(MenuSpec spec) : impl_(std::make_unique<detail::MenuImpl>()) {
     }
 }
 
-Menu::~Menu() = default;
+Menu::~Menu() {
+    if (impl_->gone) {
+        *impl_->gone = true;
+    }
+}
 
 const std::string& Menu::Name() const {
     return impl_->spec.name;
@@ -65,10 +70,14 @@ const MenuSpec& Menu::Spec() const {
 
 std::string Menu::Popup(Point screen) {
     std::string chosen;
+    // The choice waits while messages run; the menu's window may be deleted meanwhile.
+    bool gone = false;
+    bool* outerGone = impl_->gone;
+    impl_->gone = &gone;
     auto& seams = detail::GetSeams();
     if (seams.menu) {
         chosen = seams.menu(testing::MenuCall{impl_->spec.name, screen, impl_->captions});
-        if (!HasItem(chosen)) {
+        if (!gone && !HasItem(chosen)) {
             chosen.clear();
         }
     } else {
@@ -96,6 +105,13 @@ std::string Menu::Popup(Point screen) {
             chosen = designed[action];
         }
     }
+    if (gone) {
+        if (outerGone) {
+            *outerGone = true;
+        }
+        return {};
+    }
+    impl_->gone = outerGone;
     if (!chosen.empty()) {
         auto found = impl_->handlers.find(chosen);
         if (found != impl_->handlers.end() && found->second) {

@@ -1,6 +1,10 @@
 // Handlers that let window messages run: the window stays live, and what happens meanwhile (a second close,
 // a destroyed window, a timer that comes due again) is handled once and never touches what is gone.
+#include <QAction>
+#include <QApplication>
 #include <QEventLoop>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QTimer>
 #include <algorithm>
 #include <memory>
@@ -96,6 +100,33 @@ TEST_F(KitTest, ModalWindowDeletedWhileItsLoopRunsReturns) {
     rescue.stop();
     EXPECT_FALSE(window);
     EXPECT_FALSE(rescued) << "the loop ran on after its window was deleted";
+}
+
+// The real pop-up menu waits in a loop of its own; its window may be deleted before the user chooses.
+TEST_F(KitTest, MenuWhoseWindowIsDeletedWhileItIsOpenChoosesNothingMore) {
+    auto window = std::make_unique<kit::Window>(SampleForm());
+    kit::Menu& menu = window->GetMenu(G("软件菜单"));
+    int ran = 0;
+    menu.OnItem(G("退出"), [&] { ++ran; });
+    bool shown = false;
+    QTimer::singleShot(20, [&] {
+        QWidget* popup = QApplication::activePopupWidget();
+        shown = popup != nullptr;
+        window.reset();
+        // The user then picks the item with the keyboard.
+        if (auto* open = qobject_cast<QMenu*>(popup)) {
+            for (QAction* action : open->actions()) {
+                if (action->text() == QString::fromUtf8(u8"退出")) {
+                    open->setActiveAction(action);
+                }
+            }
+            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QApplication::sendEvent(open, &enter);
+        }
+    });
+    EXPECT_EQ(menu.Popup({10, 10}), "");
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(ran, 0) << "the item's handler went with its window";
 }
 
 }  // namespace
