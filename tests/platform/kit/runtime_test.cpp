@@ -45,15 +45,24 @@ TEST_F(KitTest, RealMessageBoxCountsDownAndReturnsTheButtonNumber) {
 }
 
 TEST_F(KitTest, RealMessageBoxTimesOutWithZero) {
-    QTimer::singleShot(20, [] {
+    QStringList shown;
+    QTimer::singleShot(20, [&shown] {
         auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);
+        auto* button = dialog->findChild<QPushButton*>();
+        ASSERT_NE(button, nullptr);
+        shown << button->text();
         // Speed the countdown up: the box's own timer is the only QTimer child of the dialog.
         for (QTimer* timer : dialog->findChildren<QTimer*>()) {
             timer->setInterval(5);
+            QObject::connect(timer, &QTimer::timeout, button, [&shown, button] { shown << button->text(); });
         }
     });
     EXPECT_EQ(kit::MessageBox("", G("自动关闭"), {}, 2000), 0);
+    // The count goes down on the button second by second and the box closes when it reaches zero.
+    ASSERT_GE(shown.size(), 2);
+    EXPECT_EQ(shown[0], QString::fromUtf8(u8"确定(2)"));
+    EXPECT_EQ(shown[1], QString::fromUtf8(u8"确定(1)"));
 }
 
 TEST_F(KitTest, TimersTickAtTheirPeriodAndZeroStops) {
