@@ -44,9 +44,20 @@ bool InRange(int index, std::size_t size) {
 
 namespace detail {
 void RaiseOn(ControlImpl* impl, Event event, const EventArgs& args) {
-    if (impl && impl->owner) {
-        impl->owner->Raise(event, args);
+    if (!impl || !impl->owner) {
+        return;
     }
+    WindowImpl* window = impl->window;
+    if (!window) {
+        impl->owner->Raise(event, args);
+        return;
+    }
+    if (!window->owner) {
+        return;  // the window was deleted; its widgets wait for the event under way to end
+    }
+    ++window->dispatching;
+    impl->owner->Raise(event, args);
+    --window->dispatching;
 }
 }  // namespace detail
 

@@ -251,7 +251,12 @@ void WindowImpl::ApplySkin() {
                     }
                     EventArgs args;
                     args.index = number;
+                    ++dispatching;
                     skin->Raise(Event::CaptionButtonClick, args);
+                    --dispatching;
+                    if (!owner) {
+                        return;
+                    }
                     const auto& buttons = skin->Impl().captionButtons;
                     if (number <= static_cast<int>(buttons.size())) {
                         if (buttons[number - 1].role == SkinControl::CaptionRole::Minimise) {
@@ -315,17 +320,24 @@ bool WindowImpl::Close() {
     if (destroyed) {
         return true;
     }
-    if (onCloseRequest && !onCloseRequest()) {
+    ++dispatching;
+    const bool allowed = !onCloseRequest || onCloseRequest();
+    --dispatching;
+    if (!allowed) {
         return false;
     }
     // The question may let messages run, and a second close may have destroyed the window meanwhile.
-    if (destroyed) {
+    if (destroyed || !owner) {
         return true;
     }
     if (onDestroying) {
+        ++dispatching;
         onDestroying();
+        --dispatching;
     }
-    owner->Destroy();
+    if (owner) {
+        owner->Destroy();
+    }
     return true;
 }
 
@@ -415,6 +427,21 @@ Window::~Window() {
     // The stand-ins' widgets have no parent; the form's widgets go with the top-level widget.
     for (auto& [name, control] : impl_->standIns) {
         delete control->Impl().widget.data();
+    }
+    impl_->owner = nullptr;
+    if (impl_->dispatching > 0 && impl_->root) {
+        // One of this window's handlers deleted it while Qt still delivers that event to its widgets: they
+        // and the state they point to go once the event is done, and raise nothing meanwhile.
+        Destroy();
+        struct StateKeeper : QObject {
+            std::unique_ptr<WindowImpl> state;
+            StateKeeper(std::unique_ptr<WindowImpl> s, QObject* parent)
+                : QObject(parent), state(std::move(s)) {}
+        };
+        QWidget* root = impl_->root;
+        new StateKeeper(std::move(impl_), root);
+        root->deleteLater();
+        return;
     }
     delete impl_->root.data();
 }

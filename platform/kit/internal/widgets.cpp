@@ -140,7 +140,9 @@ void FormWidget::mousePressEvent(QMouseEvent* event) {
     // The caption strip of the frame moves the window, as a caption does.
     if (event->button() == Qt::LeftButton && event->position().y() < 32) {
         window_->lastPress = event->globalPosition().toPoint();
-        window_->owner->StartDrag();
+        if (window_->owner) {
+            window_->owner->StartDrag();
+        }
         return;
     }
     QWidget::mousePressEvent(event);

@@ -41,6 +41,8 @@ struct WindowImpl {
     QPointer<QSystemTrayIcon> tray;
 
     bool destroyed = false;
+    // Handlers of this window now running; a window deleted by one of them lets its widgets go later.
+    int dispatching = 0;
     bool topMost = false;
     bool inTaskbar = true;
     Pointer pointer = Pointer::Arrow;

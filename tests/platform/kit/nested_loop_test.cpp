@@ -5,6 +5,8 @@
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMouseEvent>
+#include <QPointer>
 #include <QTimer>
 #include <algorithm>
 #include <memory>
@@ -127,6 +129,69 @@ TEST_F(KitTest, MenuWhoseWindowIsDeletedWhileItIsOpenChoosesNothingMore) {
     EXPECT_EQ(menu.Popup({10, 10}), "");
     EXPECT_TRUE(shown);
     EXPECT_EQ(ran, 0) << "the item's handler went with its window";
+}
+
+// A tick handler may end its own window, the timer included.
+TEST_F(KitTest, TickHandlerThatDeletesItsWindow) {
+    auto window = std::make_unique<kit::Window>(SampleForm());
+    window->Load();
+    int ticks = 0;
+    window->Get<kit::Timer>(G("时钟_进度")).On(kit::Event::Tick, [&](const kit::EventArgs&) {
+        ++ticks;
+        kit::DoEvents();
+        window.reset();
+    });
+    window->Get<kit::Timer>(G("时钟_进度")).SetPeriod(5);
+    for (int guard = 0; window && guard < 400; ++guard) {
+        kit::Sleep(5);
+    }
+    EXPECT_FALSE(window);
+    kit::Sleep(30);
+    EXPECT_EQ(ticks, 1);
+}
+
+// A mouse event as the window system delivers it.
+void SendMouse(QWidget* widget, QEvent::Type type) {
+    const QPointF local(5, 5);
+    QMouseEvent event(type, local, widget->mapToGlobal(local), Qt::LeftButton,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+}
+
+// A handler may delete its own window while Qt is still delivering the event that raised it (a press, a
+// close): the window's widgets go once that event is done, and nothing more is raised or read.
+TEST_F(KitTest, HandlerThatDeletesItsWindowDuringTheEvent) {
+    auto window = std::make_unique<kit::Window>(SampleForm());
+    window->Load();
+    kit::PictureBox& picture = window->Get<kit::PictureBox>(G("图片框_头像"));
+    QPointer<QWidget> root = window->Impl().root.data();
+    int downs = 0;
+    picture.On(kit::Event::LeftButtonDown, [&](const kit::EventArgs&) {
+        ++downs;
+        window.reset();
+    });
+    SendMouse(picture.Impl().widget, QEvent::MouseButtonPress);
+    EXPECT_EQ(downs, 1);
+    EXPECT_FALSE(window);
+    ASSERT_TRUE(root);
+    EXPECT_FALSE(root->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(root) << "the widgets went once the event was done";
+
+    // The frame's close, whose Destroying handler releases the window.
+    window = std::make_unique<kit::Window>(SampleForm());
+    window->Load();
+    int destroying = 0;
+    window->OnDestroying([&] {
+        ++destroying;
+        window.reset();
+    });
+    root = window->Impl().root.data();
+    root->close();
+    EXPECT_EQ(destroying, 1);
+    EXPECT_FALSE(window);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(root);
 }
 
 }  // namespace
