@@ -36,6 +36,23 @@ function(sonaro_library name)
   endif()
 endfunction()
 
+# sonaro_program(name SOURCES ... [DEPS ...] [GBK])
+# A program (the player, a benchmark, a generator), with the same include paths and warnings as the libraries.
+function(sonaro_program name)
+  cmake_parse_arguments(ARG "GBK" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_compile_options(${name} PRIVATE ${SONARO_WARNINGS})
+  target_compile_definitions(${name} PRIVATE SONARO_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+                                             SONARO_PROGRAM_DIR="${SONARO_PROGRAM_DIR}")
+  if(ARG_DEPS)
+    target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+  endif()
+  if(ARG_GBK)
+    sonaro_gbk(${name})
+  endif()
+endfunction()
+
 # sonaro_test(name SOURCES ... [DEPS ...] [GBK])
 # One GoogleTest binary; every test case becomes a CTest test that runs headless.
 function(sonaro_test name)
