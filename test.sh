@@ -7,4 +7,4 @@ sonaro_build
 export QT_QPA_PLATFORM=offscreen
 export SDL_AUDIODRIVER=dummy
 cd "$SONARO_BUILD"
-ctest --output-on-failure -j "$(nproc)" --timeout 300 --no-tests=error
+ctest --output-on-failure -j "${SONARO_JOBS:-$(nproc)}" --timeout 300 --no-tests=error

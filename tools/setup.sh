@@ -35,5 +35,5 @@ sonaro_install_packages() {
 
 sonaro_build() {
     cmake -S "$SONARO_ROOT" -B "$SONARO_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-    cmake --build "$SONARO_BUILD" -j "$(nproc)"
+    cmake --build "$SONARO_BUILD" -j "${SONARO_JOBS:-$(nproc)}"
 }
