@@ -81,10 +81,6 @@ void AddTrailerRow(const std::string& prompt) {
     G().gSearchHasTrailer = true;
 }
 
-bool IsTrailerRow(int row) {
-    return G().gSearchHasTrailer && row == Results().RowCount();
-}
-
 // One appending step of the search-again chain: the keyword as the box holds it now, a page size, and the
 // prompt the new count row carries.
 void AppendingSearch(const char* pageSize, const std::string& nextPrompt) {
@@ -159,6 +155,10 @@ bool DefaultListShown() {
 }
 
 }  // namespace
+
+bool IsSearchTrailerRow(int row) {
+    return G().gSearchHasTrailer && row >= 1 && row == Results().RowCount();
+}
 
 std::string SitePrompt() {
     return std::string("能戳我这么多次，我觉得你可能是爱上我了 我在") + defaults::kMakerSiteHost + "等你 ";
@@ -320,7 +320,7 @@ void OnSearchResultListDoubleClick(int row) {
     if (!RowExists(row)) {
         return;
     }
-    if (IsTrailerRow(row)) {
+    if (IsSearchTrailerRow(row)) {
         RunCascadeStep(row);
         return;
     }
@@ -351,7 +351,8 @@ void OnSearchResultListIconClick(int row, int column) {
         return;
     }
     // The count row is no song: it is never added (nor downloaded).
-    if (column != kAddColumn || IsTrailerRow(row) || row > static_cast<int>(G().gSearchResultHashes.size())) {
+    if (column != kAddColumn || IsSearchTrailerRow(row) ||
+        row > static_cast<int>(G().gSearchResultHashes.size())) {
         return;
     }
     const std::string hash = G().gSearchResultHashes[row - 1];

@@ -45,6 +45,10 @@ void OnSearchResultListRightClick(int row);
 void OnSearchSingerMenuClick();
 void OnSearchSongNameMenuClick();
 
+// True when the row is the count row that closes the results (a marked row, not merely the last one): it
+// is no song, so nothing adds, plays or downloads it.
+bool IsSearchTrailerRow(int row);
+
 // The prompts of the count row, step by step.
 inline constexpr const char* kFirstPrompt = "没找到你想要的，可以双击这里强力搜索";
 inline constexpr const char* kStrongPrompt = "还是没找到歌曲？年轻人要节制啊！我再为你搜索一次吧？";
