@@ -26,5 +26,7 @@ void CloseTooltip();
 std::string TooltipText();
 // Where the tip shows (the requested position plus the offset).
 Point TooltipPosition();
+// True while the tip is on the screen (after its delay, until closed or its display time ends).
+bool TooltipVisible();
 
 }  // namespace kit

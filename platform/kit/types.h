@@ -48,7 +48,7 @@ enum class Event {
     ItemRightClick,      // icon list: column = the topmost element of the item under the pointer
     ItemHover,           // icon list: index 0 when the pointer is over no item or has left the list
     CaptionButtonClick,  // skin control: index = caption button number from 1
-    CaptionButtonHover,
+    CaptionButtonHover,  // skin control: index = the caption button entered, 0 when the pointer leaves it
     Scrolled,
 };
 

@@ -282,11 +282,17 @@ void WindowImpl::ApplySkin() {
                     int number;
                     HoverRelay(WindowImpl* w, int n, QObject* parent)
                         : QObject(parent), window(w), number(n) {}
+                    // Entering a button reports its number, leaving it 0. While the program answers the
+                    // hover itself, Qt's own tip of the button stays away so no second tip shows.
                     bool eventFilter(QObject* watched, QEvent* event) override {
-                        if (event->type() == QEvent::Enter && window->skin) {
+                        const QEvent::Type type = event->type();
+                        if ((type == QEvent::Enter || type == QEvent::Leave) && window->skin) {
                             EventArgs args;
-                            args.index = number;
+                            args.index = type == QEvent::Enter ? number : 0;
                             window->skin->Raise(Event::CaptionButtonHover, args);
+                        } else if (type == QEvent::ToolTip && window->skin &&
+                                   window->skin->HasHandler(Event::CaptionButtonHover)) {
+                            return true;
                         }
                         return QObject::eventFilter(watched, event);
                     }

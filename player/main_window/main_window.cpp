@@ -2,6 +2,7 @@
 
 #include "player/globals.h"
 #include "player/main_window/effect_pads.h"
+#include "player/main_window/hover_feedback.h"
 #include "player/main_window/online_search.h"
 #include "player/main_window/play_lists.h"
 #include "player/main_window/startup.h"
@@ -27,6 +28,7 @@ void MainWindow::AttachHandlers() {
     window_.OnTrayEvent(OnMainWindowTrayEvent);
     window_.Skin().On(kit::Event::CaptionButtonClick,
                       [](const kit::EventArgs& args) { OnMainCaptionButtonClick(args.index); });
+    AttachHoverHandlers(window_);
     Get<kit::TransparentLabel>("透明标签1").On(kit::Event::LeftButtonDown, [](const kit::EventArgs&) {
         OnAvatarMouseDown();
     });

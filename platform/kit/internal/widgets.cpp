@@ -160,8 +160,8 @@ void FormWidget::mouseReleaseEvent(QMouseEvent*) {
 
 SuperButtonWidget::SuperButtonWidget(ControlImpl* impl, QWidget* parent)
     : QAbstractButton(parent), impl_(impl) {
+    // No pointer of its own: the window's pointer shows over the button, as the hover handlers set it.
     setAttribute(Qt::WA_Hover);
-    setCursor(Qt::ArrowCursor);
 }
 
 void SuperButtonWidget::paintEvent(QPaintEvent*) {

@@ -1,5 +1,7 @@
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
 
@@ -144,6 +146,44 @@ TEST_F(KitTest, TooltipShowsWithItsOffsetAndCloses) {
     EXPECT_EQ(kit::TooltipText(), G("播放"));
     EXPECT_EQ(kit::TooltipPosition(), (kit::Point{69, 169}));
     kit::CloseTooltip();
+    EXPECT_EQ(kit::TooltipText(), "");
+}
+
+// Lets events run until the condition holds or two seconds have passed.
+template <class Condition>
+bool EventuallyTrue(Condition condition) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition() && clock.elapsed() < 2000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return condition();
+}
+
+// The tip shows after its delay, changes in place while it is up, and goes when its display time ends; a
+// press of the mouse on a window does not close it.
+TEST_F(KitTest, TooltipStaysUpForItsDisplayTime) {
+    kit::TooltipSettings settings;
+    settings.delayMs = 30;
+    settings.durationMs = 400;
+    kit::SetupTooltip(settings);
+    kit::PopupTooltip(G("播放"), {100, 200});
+    EXPECT_FALSE(kit::TooltipVisible());
+    ASSERT_TRUE(EventuallyTrue([] { return kit::TooltipVisible(); }));
+
+    QWidget other;
+    other.resize(50, 50);
+    other.show();
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(10, 10), other.mapToGlobal(QPointF(10, 10)),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&other, &press);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(kit::TooltipVisible());
+
+    kit::PopupTooltip(G("暂停"), {120, 200});
+    EXPECT_TRUE(kit::TooltipVisible());
+    EXPECT_EQ(kit::TooltipText(), G("暂停"));
+    EXPECT_TRUE(EventuallyTrue([] { return !kit::TooltipVisible(); }));
     EXPECT_EQ(kit::TooltipText(), "");
 }
 
