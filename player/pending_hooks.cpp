@@ -13,10 +13,6 @@ void LoadPlaylistFiles() {}
 void ShowPlaylistPanel() {}
 void OnListTreeNodeClick(int) {}
 void PlayGreeting() {}
-bool IsInternetConnected() {
-    return false;
-}
-void CheckForUpdate() {}
 void RegisterLyricsWindowClass() {}
 
 bool OnMainWindowCanClose() {
