@@ -1,5 +1,6 @@
 #include "tests/support/update_server.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace testsupport {
@@ -48,6 +49,9 @@ std::shared_ptr<PackageRequests> ServePackage(FakeServer& server, const std::str
         reply.body = *body;
         if (number <= serving.cutFirstRequests) {
             reply.cutAfter = start + serving.cutAfter;
+        }
+        if (serving.neverPast != std::string::npos) {
+            reply.cutAfter = std::min(reply.cutAfter, serving.neverPast);
         }
         reply.trickleBytes = serving.pieceBytes;
         reply.trickleDelayMs = serving.pieceDelayMs;

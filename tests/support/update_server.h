@@ -20,6 +20,9 @@ struct PackageServing {
     int pieceDelayMs = 0;         // ... with this pause between them
     int cutFirstRequests = 0;     // the first this many requests are cut off after cutAfter bytes of their body
     std::size_t cutAfter = 0;
+    // A server that lies about the length: it announces the whole file, but no answer ever goes past this
+    // byte of it (resumed requests too).
+    std::size_t neverPast = std::string::npos;
 };
 
 // What the package endpoint saw.

@@ -146,8 +146,7 @@ TEST_F(DownloaderTest, AnErrorStatusACutOffBodyAndARefusedAddressNeverComplete) 
     const std::string package = Bytes(100000);
     // Announces 100000 bytes and sends 30000, every time.
     testsupport::PackageServing lying;
-    lying.cutFirstRequests = 1000;
-    lying.cutAfter = 30000;
+    lying.neverPast = 30000;
     testsupport::ServePackage(server_, "/lying", package, lying);
     server_.Route("/moved", testsupport::Reply::Redirect("file:///etc/passwd"));
     server_.Route("/error", testsupport::Reply{500, "server error"});
