@@ -8,7 +8,8 @@
 
 // The downloader's callback, on the downloader's thread: reports 3 (total length known) and 4 (complete) are
 // handed to the window thread; every other report is ignored. Returns 0.
-int OnUpdaterDownloadEvent(int event, std::int64_t arg2, std::int64_t value, std::int64_t arg4, std::int64_t arg5);
+int OnUpdaterDownloadEvent(int event, std::int64_t arg2, std::int64_t value, std::int64_t arg4,
+                           std::int64_t arg5);
 // What the window thread does with them.
 void OnTotalLengthKnown(std::int64_t totalBytes);
 void OnDownloadComplete();

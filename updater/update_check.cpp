@@ -107,8 +107,8 @@ void RunUpdateCheck() {
     RefreshUpdaterWindow();
     g.gUpdaterPageText = version::ReadVersionPage();
     SetStatus("正在检测唤醒主服务器更新单元");
-    g.gUpdaterLocalVersion = ReadConfiguration(kUpdaterConfigFile, config::kVersionSection,
-                                               config::kInstalledVersionKey);
+    g.gUpdaterLocalVersion =
+        ReadConfiguration(kUpdaterConfigFile, config::kVersionSection, config::kInstalledVersionKey);
     SetStatus("正在取回服务器信息");
     g.gUpdaterVersionFields = version::VersionRecordFields(g.gUpdaterPageText);
     SetStatus("取回服务器信息成功 正在分析获取到的指令");

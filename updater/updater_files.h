@@ -10,7 +10,7 @@ inline constexpr const char* kDownloadFile = "\\XXX.tmp";
 inline constexpr const char* kPackageFile = "\\Sonaro更新包";
 // What an earlier update may have left; removed before every check.
 inline constexpr const char* kLeftoverFiles[] = {
-    "\\XXX.tmp",           "\\XXX(1).tmp",      "\\XXX(1).tmp.tmp", "\\XXX.tmp.tmp",
+    "\\XXX.tmp",          "\\XXX(1).tmp",       "\\XXX(1).tmp.tmp", "\\XXX.tmp.tmp",
     "\\Sonaro更新包.tmp", "\\Sonaro更新包.exe", "\\Sonaro更新包",
 };
 // The player's program file name, by which its process is found.

@@ -17,7 +17,8 @@ const kit::Form& UpdaterWindowForm() {
             {Kind::SkinControl, "窗口EX1", "", 0, 0, 48, 48, ""},
             {Kind::Label, "当前版本标签", "", 30, 216, 192, 32, "正在检测当前版本"},
             {Kind::Label, "最新版本标签", "", 270, 216, 192, 32, "获取服务器最新版本"},
-            {Kind::Label, "实时信息标签", "", 102, 256, 312, 32, "请耐心等待程序自动检测更新 不要立即操作本窗口"},
+            {Kind::Label, "实时信息标签", "", 102, 256, 312, 32,
+             "请耐心等待程序自动检测更新 不要立即操作本窗口"},
             {Kind::Label, "实时下载信息标签", "", 8, 291, 488, 32, "获取服务器最新版本"},
             {Kind::Label, "标签_下载进度", "", 6, 314, 90, 24, "下载进度"},
             {Kind::ProgressBar, "进度条2", "", 8, 338, 488, 24, ""},
@@ -36,8 +37,10 @@ UpdaterWindow::UpdaterWindow() : window_(UpdaterWindowForm()) {
     window_.OnCreated(OnUpdaterWindowCreated);
     // Closing the frame ends the updater, as the button does.
     window_.OnDestroying(OnUpdaterWindowDestroying);
-    window_.Get<kit::Button>("按钮EX1").On(kit::Event::Click, [](const kit::EventArgs&) { OnUpdaterButtonClick(); });
-    window_.Get<kit::Timer>("时钟1").On(kit::Event::Tick, [](const kit::EventArgs&) { OnUpdaterProgressTimer(); });
+    window_.Get<kit::Button>("按钮EX1").On(kit::Event::Click,
+                                           [](const kit::EventArgs&) { OnUpdaterButtonClick(); });
+    window_.Get<kit::Timer>("时钟1").On(kit::Event::Tick,
+                                        [](const kit::EventArgs&) { OnUpdaterProgressTimer(); });
 }
 
 bool UpdaterWindow::Load() {

@@ -20,8 +20,8 @@ struct CurlDownloader::Attempt {
     const TaskParam* task = nullptr;
     CURL* curl = nullptr;
     int fd = -1;
-    std::int64_t offset = 0;    // bytes the file held when this attempt began
-    std::int64_t written = 0;   // bytes this attempt added
+    std::int64_t offset = 0;   // bytes the file held when this attempt began
+    std::int64_t written = 0;  // bytes this attempt added
     bool* totalReported = nullptr;
     bool restartFromZero = false;  // the server answered a range request with the whole body
     bool tooLarge = false;
@@ -61,7 +61,8 @@ struct CurlDownloader::Attempt {
         }
         std::size_t done = 0;
         while (done < length) {
-            const ssize_t put = pwrite(fd, data + done, length - done, static_cast<off_t>(offset + written + done));
+            const ssize_t put =
+                pwrite(fd, data + done, length - done, static_cast<off_t>(offset + written + done));
             if (put < 0 && errno == EINTR) {
                 continue;
             }
@@ -172,7 +173,8 @@ void CurlDownloader::Run(TaskParam task) {
         curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(curl, CURLOPT_PROXY, "");
         curl_easy_setopt(curl, CURLOPT_NOPROXY, "*");
-        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(task.connectTimeoutMs > 0 ? task.connectTimeoutMs : 20000));
+        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS,
+                         static_cast<long>(task.connectTimeoutMs > 0 ? task.connectTimeoutMs : 20000));
         // No byte for the idle time means the transfer stalled.
         curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
         curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME,
@@ -208,8 +210,8 @@ void CurlDownloader::Run(TaskParam task) {
             }
             complete = status >= 200 && status < 300;
             failed = !complete;
-        } else if (result == CURLE_RANGE_ERROR || (result == CURLE_HTTP_RETURNED_ERROR && status == 416 &&
-                                                   !restartedAfter416)) {
+        } else if (result == CURLE_RANGE_ERROR ||
+                   (result == CURLE_HTTP_RETURNED_ERROR && status == 416 && !restartedAfter416)) {
             // The server cannot resume here: start again from the beginning.
             restartedAfter416 = restartedAfter416 || status == 416;
             if (ftruncate(fd, 0) != 0) {
@@ -223,9 +225,7 @@ void CurlDownloader::Run(TaskParam task) {
         }
         // Anything else (cut off, stalled, connection lost) is tried again from where the file ends.
     }
-    if (complete && fsync(fd) != 0 && errno != EINVAL) {
-        complete = false;
-    }
+    // Closed before completion is reported, so the rename and the check see the whole file.
     if (close(fd) != 0) {
         complete = false;
     }

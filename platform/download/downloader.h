@@ -29,34 +29,34 @@ inline constexpr int kEventComplete = 4;
 
 inline constexpr std::int64_t kMaxDownloadBytes = std::int64_t(1) << 30;
 
-using EventCallback =
-    std::function<int(int event, std::int64_t arg2, std::int64_t value, std::int64_t arg4, std::int64_t arg5)>;
+using EventCallback = std::function<int(int event, std::int64_t arg2, std::int64_t value, std::int64_t arg4,
+                                        std::int64_t arg5)>;
 
 // The task record: twenty members in their order. This downloader reads the source (2), the local file (3),
 // the attempts (6), the connect time-out (8), the idle time-out (10: no byte for that long ends an attempt),
 // the delay between attempts (11), the receive buffer size (12) and the callback (15). Members 4 and 5 (a
 // file server's login) are never sent: only http and https are fetched. The others are kept as given.
 struct TaskParam {
-    int setting1 = 1;                                    // 1
-    std::string source;                                  // 2: http:// or https:// address (GBK)
-    std::string localFile;                               // 3: GBK path (see platform/files)
-    std::string user = "anonymous";                      // 4
-    std::string password = "guest@example.com";          // 5
-    int attempts = 1;                                    // 6
-    int setting7 = 0;                                    // 7
-    int connectTimeoutMs = 20000;                        // 8
-    int setting9 = 20000;                                // 9
-    int idleTimeoutMs = 20000;                           // 10
-    int retryDelayMs = 1000;                             // 11
-    int bufferBytes = 20480;                             // 12
-    int setting13 = 1024;                                // 13
-    int setting14 = 0;                                   // 14
-    EventCallback callback;                              // 15
-    std::string text16;                                  // 16
-    int setting17 = 1;                                   // 17
+    int setting1 = 1;                                              // 1
+    std::string source;                                            // 2: http:// or https:// address (GBK)
+    std::string localFile;                                         // 3: GBK path (see platform/files)
+    std::string user = "anonymous";                                // 4
+    std::string password = "guest@example.com";                    // 5
+    int attempts = 1;                                              // 6
+    int setting7 = 0;                                              // 7
+    int connectTimeoutMs = 20000;                                  // 8
+    int setting9 = 20000;                                          // 9
+    int idleTimeoutMs = 20000;                                     // 10
+    int retryDelayMs = 1000;                                       // 11
+    int bufferBytes = 20480;                                       // 12
+    int setting13 = 1024;                                          // 13
+    int setting14 = 0;                                             // 14
+    EventCallback callback;                                        // 15
+    std::string text16;                                            // 16
+    int setting17 = 1;                                             // 17
     std::string extensions = ".exe|.rar|.zip|.gif|.jpg|.mp3|.rm";  // 18
-    std::string text19;                                  // 19
-    std::string text20;                                  // 20
+    std::string text19;                                            // 19
+    std::string text20;                                            // 20
 };
 
 // What the updater asks of a downloader (tests put a driven one in its place).

@@ -4,6 +4,7 @@
 #include <openssl/bio.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -50,36 +51,26 @@ Pkey ReadPrivateKey(std::string_view pem) {
     return key;
 }
 
-// Reads the whole file from its start; false on a read error or when it is not the size it had.
-bool ReadAll(int fd, std::size_t size, std::string& bytes) {
-    bytes.resize(size);
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t got = pread(fd, bytes.data() + done, size - done, static_cast<off_t>(done));
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got <= 0) {
-            return false;
-        }
-        done += static_cast<std::size_t>(got);
-    }
-    char extra = 0;
-    return pread(fd, &extra, 1, static_cast<off_t>(size)) == 0;
-}
-
 }  // namespace
 
 const char* VerdictName(Verdict verdict) {
     switch (verdict) {
-        case Verdict::kValid: return "valid";
-        case Verdict::kMissing: return "missing";
-        case Verdict::kNotRegular: return "not a regular file";
-        case Verdict::kTooLarge: return "too large";
-        case Verdict::kUnreadable: return "unreadable";
-        case Verdict::kNoSignature: return "no signature";
-        case Verdict::kBadSignature: return "bad signature";
-        case Verdict::kBadKey: return "bad key";
+        case Verdict::kValid:
+            return "valid";
+        case Verdict::kMissing:
+            return "missing";
+        case Verdict::kNotRegular:
+            return "not a regular file";
+        case Verdict::kTooLarge:
+            return "too large";
+        case Verdict::kUnreadable:
+            return "unreadable";
+        case Verdict::kNoSignature:
+            return "no signature";
+        case Verdict::kBadSignature:
+            return "bad signature";
+        case Verdict::kBadKey:
+            return "bad key";
     }
     return "?";
 }
@@ -110,14 +101,16 @@ std::string PublicKeyFromHex(std::string_view hex) {
     return key;
 }
 
-Verdict VerifySignedBytes(std::string_view signedBytes, std::string_view publicKey, std::size_t* payloadLength) {
+Verdict VerifySignedBytes(std::string_view signedBytes, std::string_view publicKey,
+                          std::size_t* payloadLength) {
     if (publicKey.size() != 32) {
         return Verdict::kBadKey;
     }
     if (signedBytes.size() < kBlockSize) {
         return Verdict::kNoSignature;
     }
-    const auto* block = reinterpret_cast<const unsigned char*>(signedBytes.data() + signedBytes.size() - kBlockSize);
+    const auto* block =
+        reinterpret_cast<const unsigned char*>(signedBytes.data() + signedBytes.size() - kBlockSize);
     if (std::memcmp(block + kSignatureSize + 8, kBlockMagic, kMagicSize) != 0) {
         return Verdict::kNoSignature;
     }
@@ -171,7 +164,8 @@ KeyPair GenerateKeyPair() {
     KeyPair pair;
     Pkey key(EVP_PKEY_Q_keygen(nullptr, nullptr, "ED25519"));
     Bio bio(BIO_new(BIO_s_mem()));
-    if (!key || !bio || PEM_write_bio_PrivateKey(bio.get(), key.get(), nullptr, nullptr, 0, nullptr, nullptr) != 1) {
+    if (!key || !bio ||
+        PEM_write_bio_PrivateKey(bio.get(), key.get(), nullptr, nullptr, 0, nullptr, nullptr) != 1) {
         return pair;
     }
     char* data = nullptr;
@@ -236,12 +230,18 @@ VerifiedPackage PreparePackage(const std::filesystem::path& path, std::string_vi
     if (size > maxBytes) {
         return VerifiedPackage(Verdict::kTooLarge);
     }
-    std::string bytes;
-    if (!ReadAll(fd, size, bytes)) {
-        return VerifiedPackage(Verdict::kUnreadable);
-    }
+    // Mapped rather than read: the check reads every byte once, straight from the file's pages.
     std::size_t payload = 0;
-    const Verdict verdict = VerifySignedBytes(bytes, publicKey, &payload);
+    Verdict verdict = Verdict::kNoSignature;
+    if (size > 0) {
+        void* mapped = mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+        if (mapped == MAP_FAILED) {
+            return VerifiedPackage(Verdict::kUnreadable);
+        }
+        verdict =
+            VerifySignedBytes(std::string_view(static_cast<const char*>(mapped), size), publicKey, &payload);
+        munmap(mapped, size);
+    }
     if (verdict != Verdict::kValid) {
         return VerifiedPackage(verdict);
     }

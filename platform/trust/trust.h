@@ -15,18 +15,18 @@ namespace trust {
 inline constexpr std::size_t kSignatureSize = 64;
 inline constexpr std::size_t kBlockSize = kSignatureSize + 8 + 8;
 inline constexpr char kBlockMagic[] = "SNRSIG01";
-// The largest package the check reads (it holds the package in memory while it checks).
+// The largest package the check reads.
 inline constexpr std::size_t kMaxPackageBytes = std::size_t(1) << 30;
 
 enum class Verdict {
     kValid,
-    kMissing,        // no file, or a link in the package's place (never followed)
-    kNotRegular,     // a folder, a device, a pipe
-    kTooLarge,       // more than the bound
-    kUnreadable,     // a read or write of the file failed
-    kNoSignature,    // too short for a block, or no block at its end
-    kBadSignature,   // a block whose signature does not fit the bytes and the key
-    kBadKey,         // the public key is not 32 bytes
+    kMissing,       // no file, or a link in the package's place (never followed)
+    kNotRegular,    // a folder, a device, a pipe
+    kTooLarge,      // more than the bound
+    kUnreadable,    // the file could not be mapped, cut or made runnable
+    kNoSignature,   // too short for a block, or no block at its end
+    kBadSignature,  // a block whose signature does not fit the bytes and the key
+    kBadKey,        // the public key is not 32 bytes
 };
 const char* VerdictName(Verdict verdict);
 
@@ -71,7 +71,7 @@ class VerifiedPackage {
     int fd_ = -1;
 };
 
-// Opens the file at path without following a link, reads it (at most maxBytes), checks its block against the
+// Opens the file at path without following a link, maps it (at most maxBytes), checks its block against the
 // public key and, only when it is valid, cuts the block off, sets the owner's run bit and keeps the file open
 // read-only. A package that fails is left as it is (the caller deletes it); nothing of it becomes runnable.
 VerifiedPackage PreparePackage(const std::filesystem::path& path, std::string_view publicKey,

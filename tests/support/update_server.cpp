@@ -8,7 +8,7 @@ namespace testsupport {
 std::string VersionPage(const std::string& recordUtf8) {
     return "<html><head><meta charset=\"utf-8\"><title>Sonaro</title></head><body>\n"
            "<p>\xe6\x9c\x80\xe6\x96\xb0\xe7\x89\x88\xe6\x9c\xac</p>\n"  // 最新版本
-           "<p>\xe5\xbc\x80\xe5\xa7\x8b\xef\xbc\x88" +                   // 开始（
+           "<p>\xe5\xbc\x80\xe5\xa7\x8b\xef\xbc\x88" +                  // 开始（
            recordUtf8 +
            "\xef\xbc\x89</p>\n"  // ）
            "</body></html>\n";

@@ -16,9 +16,9 @@ std::string VersionPage(const std::string& recordUtf8);
 void ServeVersionPage(FakeServer& server, const std::string& path, const std::string& pageBytes);
 
 struct PackageServing {
-    std::size_t pieceBytes = 0;   // send the body in pieces of this size ...
-    int pieceDelayMs = 0;         // ... with this pause between them
-    int cutFirstRequests = 0;     // the first this many requests are cut off after cutAfter bytes of their body
+    std::size_t pieceBytes = 0;  // send the body in pieces of this size ...
+    int pieceDelayMs = 0;        // ... with this pause between them
+    int cutFirstRequests = 0;  // the first this many requests are cut off after cutAfter bytes of their body
     std::size_t cutAfter = 0;
     // A server that lies about the length: it announces the whole file, but no answer ever goes past this
     // byte of it (resumed requests too).
@@ -28,7 +28,7 @@ struct PackageServing {
 // What the package endpoint saw.
 struct PackageRequests {
     std::atomic<int> count{0};
-    std::atomic<int> ranged{0};         // requests that asked for a range
+    std::atomic<int> ranged{0};  // requests that asked for a range
     std::atomic<long long> lastRangeStart{-1};
 };
 

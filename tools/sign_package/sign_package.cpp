@@ -47,8 +47,10 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (argc != 4) {
-        std::fprintf(stderr, "usage: %s PRIVATE_KEY.pem PROGRAM SIGNED_PACKAGE\n"
-                             "       %s --public-key PRIVATE_KEY.pem\n", argv[0], argv[0]);
+        std::fprintf(stderr,
+                     "usage: %s PRIVATE_KEY.pem PROGRAM SIGNED_PACKAGE\n"
+                     "       %s --public-key PRIVATE_KEY.pem\n",
+                     argv[0], argv[0]);
         return 2;
     }
     std::string program;

@@ -71,7 +71,8 @@ TEST_F(TrustTest, OnlyBytesSignedByTheKeyPass) {
         trust::Verdict verdict;
     };
     const Case cases[] = {
-        {"signed by another key", Signed(program_, stranger_), maker_.publicKey, trust::Verdict::kBadSignature},
+        {"signed by another key", Signed(program_, stranger_), maker_.publicKey,
+         trust::Verdict::kBadSignature},
         {"checked with another key", good, stranger_.publicKey, trust::Verdict::kBadSignature},
         {"one program byte changed", flipped, maker_.publicKey, trust::Verdict::kBadSignature},
         {"one signature byte changed", badSignature, maker_.publicKey, trust::Verdict::kBadSignature},
@@ -114,7 +115,8 @@ TEST_F(TrustTest, TheKeyCompiledInIsTheCommittedReleasePublicKey) {
     const std::string end = "-----END PUBLIC KEY-----";
     ASSERT_NE(pem.find(begin), std::string::npos);
     ASSERT_NE(pem.find(end), std::string::npos);
-    const std::string der = Base64Decode(pem.substr(pem.find(begin) + begin.size(), pem.find(end) - pem.find(begin) - begin.size()));
+    const std::string der = Base64Decode(
+        pem.substr(pem.find(begin) + begin.size(), pem.find(end) - pem.find(begin) - begin.size()));
     // An Ed25519 SubjectPublicKeyInfo: 12 bytes of header, then the 32 raw bytes.
     ASSERT_EQ(der.size(), 44u);
     EXPECT_EQ(trust::PublicKeyFromHex(defaults::kPackageSigningKey), der.substr(12));
@@ -130,11 +132,12 @@ TEST_F(TrustTest, TheSigningToolSignsWithAPrivateKeyGivenByItsPath) {
     const fs::path signedPackage = folder_.Path() / "signed";
     WriteAll(key, maker_.privateKeyPem);
     WriteAll(program, program_);
-    const std::string command =
-        std::string(SIGN_TOOL) + " '" + key.string() + "' '" + program.string() + "' '" + signedPackage.string() + "'";
+    const std::string command = std::string(SIGN_TOOL) + " '" + key.string() + "' '" + program.string() +
+                                "' '" + signedPackage.string() + "'";
     ASSERT_EQ(std::system(command.c_str()), 0);
     EXPECT_EQ(trust::VerifySignedBytes(ReadAll(signedPackage), maker_.publicKey), trust::Verdict::kValid);
-    EXPECT_EQ(trust::VerifySignedBytes(ReadAll(signedPackage), stranger_.publicKey), trust::Verdict::kBadSignature);
+    EXPECT_EQ(trust::VerifySignedBytes(ReadAll(signedPackage), stranger_.publicKey),
+              trust::Verdict::kBadSignature);
 }
 
 TEST_F(TrustTest, APreparedPackageLosesItsBlockGainsTheRunBitAndStartsTheCheckedBytes) {

@@ -30,7 +30,9 @@ class UpdateCheckTest : public playertest::PlayerTest {
         PutFile(kConfigFile, "");
         profile::WritePrivateProfileStringA("程序版本", "当前版本", version, kConfigFile);
     }
-    std::string Stored() { return profile::GetPrivateProfileStringA("程序版本", "服务器版本", "<none>", kConfigFile); }
+    std::string Stored() {
+        return profile::GetPrivateProfileStringA("程序版本", "服务器版本", "<none>", kConfigFile);
+    }
     std::string UpdaterPath() { return codepage::Utf8ToGbk((folder_.Path() / u8"Sonaro更新").string()); }
 
     testsupport::FakeServer server_;
@@ -76,7 +78,8 @@ TEST_F(UpdateCheckTest, APageWithoutARecordChangesNothing) {
         "no record here",
         "",
         // An emoji anywhere leaves the page without a GBK form.
-        std::string(reinterpret_cast<const char*>(u8"\xf0\x9f\x8e\xb5")) + testsupport::VersionPage("0.2|http://h/p"),
+        std::string(reinterpret_cast<const char*>(u8"\xf0\x9f\x8e\xb5")) +
+            testsupport::VersionPage("0.2|http://h/p"),
     };
     for (const auto& page : pages) {
         testsupport::ServeVersionPage(server_, "/version.txt", page);

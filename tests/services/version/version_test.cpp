@@ -99,7 +99,9 @@ class VersionPageTest : public ::testing::Test {
 };
 
 TEST_F(VersionPageTest, ThePageIsReadAsUtf8AndComesBackAsGbk) {
-    testsupport::ServeVersionPage(server_, "/version", testsupport::VersionPage(reinterpret_cast<const char*>(u8"0.2|http://h/包.exe")));
+    testsupport::ServeVersionPage(
+        server_, "/version",
+        testsupport::VersionPage(reinterpret_cast<const char*>(u8"0.2|http://h/包.exe")));
     const std::string page = version::ReadVersionPage();
     EXPECT_EQ(version::VersionRecordFields(page), (Fields{"0.2", "http://h/包.exe"}));
     ASSERT_EQ(server_.RequestCount(), 1u);
@@ -107,7 +109,10 @@ TEST_F(VersionPageTest, ThePageIsReadAsUtf8AndComesBackAsGbk) {
 }
 
 TEST_F(VersionPageTest, APageThatCannotBecomeGbkOrIsTooLargeGivesNothing) {
-    const std::string record = "\xe5\xbc\x80\xe5\xa7\x8b\xef\xbc\x88" "0.2|http://h/p" "\xef\xbc\x89";
+    const std::string record =
+        "\xe5\xbc\x80\xe5\xa7\x8b\xef\xbc\x88"
+        "0.2|http://h/p"
+        "\xef\xbc\x89";
     const std::string pages[] = {
         // An emoji has no GBK form; an invalid UTF-8 byte is no text.
         record + " \xf0\x9f\x8e\xb5",

@@ -39,8 +39,10 @@ class UpdaterProcessTest : public ::testing::Test {
         fs::create_directories(program_ / "configuration file" / "To configure");
         // A copy, not a link: the program folder is where the running file lies.
         fs::copy_file(UPDATER_TEST_PROGRAM, program_ / u8"Sonaro更新");
-        WriteAll(program_ / "configuration file" / "To configure" / u8"Sonaro配置.ini",
-                 "[\xb3\xcc\xd0\xf2\xb0\xe6\xb1\xbe]\r\n\xb5\xb1\xc7\xb0\xb0\xe6\xb1\xbe=0.1\r\n");  // [程序版本] 当前版本=0.1
+        WriteAll(
+            program_ / "configuration file" / "To configure" / u8"Sonaro配置.ini",
+            "[\xb3\xcc\xd0\xf2\xb0\xe6\xb1\xbe]\r\n\xb5\xb1\xc7\xb0\xb0\xe6\xb1\xbe=0.1\r\n");  // [程序版本]
+                                                                                                // 当前版本=0.1
         runtime_ = folder_.Path() / "run";
         fs::create_directory(runtime_);
         marker_ = folder_.Path() / "package-ran";

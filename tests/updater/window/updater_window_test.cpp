@@ -1,9 +1,9 @@
 // The updater's window in process: every control at its place, the clean-up, each branch of the decision with
 // its texts and visibility, the download task, the progress on a driven downloader, and the completion:
 // a verified package started and the stand-in player ended, or a refused package with nothing started.
+#include <stdlib.h>
 #include <QTest>
 #include <QWidget>
-#include <stdlib.h>
 
 #include <memory>
 
@@ -77,7 +77,9 @@ class UpdaterWindowTest : public ::testing::Test {
     void Install(const char* version) {
         profile::WritePrivateProfileStringA("程序版本", "当前版本", version, kUpdaterConfigFile);
     }
-    void Publish(const std::string& pageBytes) { testsupport::ServeVersionPage(server_, "/version.txt", pageBytes); }
+    void Publish(const std::string& pageBytes) {
+        testsupport::ServeVersionPage(server_, "/version.txt", pageBytes);
+    }
 
     // Starts the updater's window as its program entry does: the check runs while the window is created.
     void Start() {
@@ -119,7 +121,8 @@ TEST_F(UpdaterWindowTest, EveryControlStandsAtItsPlaceWithItsCaption) {
     const Expected expected[] = {
         {"当前版本标签", kit::Kind::Label, 30, 216, 192, 32, "正在检测当前版本"},
         {"最新版本标签", kit::Kind::Label, 270, 216, 192, 32, "获取服务器最新版本"},
-        {"实时信息标签", kit::Kind::Label, 102, 256, 312, 32, "请耐心等待程序自动检测更新 不要立即操作本窗口"},
+        {"实时信息标签", kit::Kind::Label, 102, 256, 312, 32,
+         "请耐心等待程序自动检测更新 不要立即操作本窗口"},
         {"实时下载信息标签", kit::Kind::Label, 8, 291, 488, 32, "获取服务器最新版本"},
         {"标签_下载进度", kit::Kind::Label, 6, 314, 90, 24, "下载进度"},
         {"进度条2", kit::Kind::ProgressBar, 8, 338, 488, 24, ""},
@@ -140,7 +143,8 @@ TEST_F(UpdaterWindowTest, EveryControlStandsAtItsPlaceWithItsCaption) {
     }
     // The window as built: the bar runs to 100, the look is the picture look with the background picture.
     Publish("");
-    fs::create_directories(files::ToNativePath("\\configuration file\\Program skin\\ico\\Sonaro\\启动图片\\升级图"));
+    fs::create_directories(
+        files::ToNativePath("\\configuration file\\Program skin\\ico\\Sonaro\\启动图片\\升级图"));
     ASSERT_TRUE(files::WriteFile(kUpdaterBackgroundPicture, "picture bytes"));
     Start();
     EXPECT_EQ(Updater().Get<kit::ProgressBar>("进度条2").Maximum(), 100);
@@ -184,29 +188,30 @@ TEST_F(UpdaterWindowTest, EachBranchOfTheDecisionShowsItsTextsAndControls) {
     const std::string upToDate = UpToDateText();
     const std::string downloading = "正在建立下载连接 如果长时间没有反应 建议稍后再试";
     const BranchCase cases[] = {
-        {"no record", "<html>nothing</html>", "0.1", kFailureStatus, "退出", false, false, false, true, false},
-        {"three fields", testsupport::VersionPage("0.2|http://a|http://b"), "0.1", kFailureStatus, "退出", false,
-         false, false, true, false},
+        {"no record", "<html>nothing</html>", "0.1", kFailureStatus, "退出", false, false, false, true,
+         false},
+        {"three fields", testsupport::VersionPage("0.2|http://a|http://b"), "0.1", kFailureStatus, "退出",
+         false, false, false, true, false},
         {"an emoji on the page", testsupport::VersionPage("0.2|http://h/p") + "\xf0\x9f\x8e\xb5", "0.1",
          kFailureStatus, "退出", false, false, false, true, false},
-        {"invalid UTF-8", testsupport::VersionPage("0.2|http://h/p") + "\xc3", "0.1", kFailureStatus, "退出", false,
-         false, false, true, false},
-        {"an empty address", testsupport::VersionPage("0.2||"), "0.1", kFailureStatus, "退出", true, true, true,
-         true, false},
-        {"the same version", testsupport::VersionPage("0.1|http://h/p"), "0.1", upToDate.c_str(), "确定", false,
-         false, false, false, false},
+        {"invalid UTF-8", testsupport::VersionPage("0.2|http://h/p") + "\xc3", "0.1", kFailureStatus, "退出",
+         false, false, false, true, false},
+        {"an empty address", testsupport::VersionPage("0.2||"), "0.1", kFailureStatus, "退出", true, true,
+         true, true, false},
+        {"the same version", testsupport::VersionPage("0.1|http://h/p"), "0.1", upToDate.c_str(), "确定",
+         false, false, false, false, false},
         {"0.10 over 0.9", testsupport::VersionPage("0.10|http://h/p"), "0.9", upToDate.c_str(), "确定", false,
          false, false, false, false},
         {"an empty version over none", testsupport::VersionPage("|http://h/p"), "", upToDate.c_str(), "确定",
          false, false, false, false, false},
-        {"0.2 over 0.1", testsupport::VersionPage("0.2|http://h/p"), "0.1", downloading.c_str(), "", true, true,
-         true, true, true},
-        {"0.9 over 0.10", testsupport::VersionPage("0.9|http://h/p"), "0.10", downloading.c_str(), "", true, true,
-         true, true, true},
-        {"10.0 over 9.0", testsupport::VersionPage("10.0|http://h/p"), "9.0", downloading.c_str(), "", true, true,
-         true, true, true},
-        {"no configuration", testsupport::VersionPage("0.1|http://h/p"), nullptr, downloading.c_str(), "", true,
+        {"0.2 over 0.1", testsupport::VersionPage("0.2|http://h/p"), "0.1", downloading.c_str(), "", true,
          true, true, true, true},
+        {"0.9 over 0.10", testsupport::VersionPage("0.9|http://h/p"), "0.10", downloading.c_str(), "", true,
+         true, true, true, true},
+        {"10.0 over 9.0", testsupport::VersionPage("10.0|http://h/p"), "9.0", downloading.c_str(), "", true,
+         true, true, true, true},
+        {"no configuration", testsupport::VersionPage("0.1|http://h/p"), nullptr, downloading.c_str(), "",
+         true, true, true, true, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -233,8 +238,10 @@ TEST_F(UpdaterWindowTest, EachBranchOfTheDecisionShowsItsTextsAndControls) {
         EXPECT_TRUE(responder_->exits.empty());
         ReleaseUpdaterGlobals();
     }
-    EXPECT_EQ(ManualDownloadText(), std::string("如果你确认你的网络是正常的，请移步") + defaults::kMakerSiteHost + " 手动下载");
-    EXPECT_EQ(UpToDateText(), std::string("当前程序为最新版本，不需要更新，Quorvel") + defaults::kMakerSiteAddress);
+    EXPECT_EQ(ManualDownloadText(),
+              std::string("如果你确认你的网络是正常的，请移步") + defaults::kMakerSiteHost + " 手动下载");
+    EXPECT_EQ(UpToDateText(),
+              std::string("当前程序为最新版本，不需要更新，Quorvel") + defaults::kMakerSiteAddress);
 }
 
 TEST_F(UpdaterWindowTest, TheDownloadTaskCarriesTheAddressTheFileAndItsSettings) {
@@ -249,15 +256,16 @@ TEST_F(UpdaterWindowTest, TheDownloadTaskCarriesTheAddressTheFileAndItsSettings)
     EXPECT_EQ(task.source, "http://h/更新包.bin");
     EXPECT_EQ(task.localFile, "\\XXX.tmp");
     EXPECT_EQ((std::array{task.setting1, task.attempts, task.setting7, task.connectTimeoutMs, task.setting9,
-                          task.idleTimeoutMs, task.retryDelayMs, task.bufferBytes, task.setting13, task.setting14,
-                          task.setting17}),
+                          task.idleTimeoutMs, task.retryDelayMs, task.bufferBytes, task.setting13,
+                          task.setting14, task.setting17}),
               (std::array{4096, 5, 0, 5000, 5000, 10000, 1000, 10240, 1024, 0, 1}));
     EXPECT_EQ(task.user, "anonymous");
     EXPECT_EQ(task.password.size(), 17u);
     EXPECT_EQ(task.extensions, ".exe|.rar|.zip|.gif|.jpg|.mp3|.rm");
     EXPECT_TRUE(task.callback);
     // The updater writes nothing into the configuration.
-    EXPECT_EQ(profile::GetPrivateProfileStringA("程序版本", "服务器版本", "<none>", kUpdaterConfigFile), "<none>");
+    EXPECT_EQ(profile::GetPrivateProfileStringA("程序版本", "服务器版本", "<none>", kUpdaterConfigFile),
+              "<none>");
 }
 
 TEST_F(UpdaterWindowTest, TheProgressFollowsTheDownloaderEverySecond) {
@@ -376,7 +384,8 @@ TEST_F(CompletionTest, ARefusedPackageIsDeletedNothingStartsAndTheWindowOffersAW
     };
     const Case cases[] = {
         {"unsigned", [&] { WriteAll(Native(kDownloadFile), ReadAll(STAND_IN_PACKAGE)); }},
-        {"signed by another key", [&] { WriteAll(Native(kDownloadFile), updatertest::SignedStandInPackage(stranger)); }},
+        {"signed by another key",
+         [&] { WriteAll(Native(kDownloadFile), updatertest::SignedStandInPackage(stranger)); }},
         {"truncated", [&] { WriteAll(Native(kDownloadFile), good.substr(0, good.size() - 10)); }},
         {"missing", [] {}},
         {"a link in its place", [&] { fs::create_symlink(elsewhere, Native(kDownloadFile)); }},
