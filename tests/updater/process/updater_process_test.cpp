@@ -173,16 +173,22 @@ TEST_F(UpdaterProcessTest, AFailedDownloadNeverCountsAsComplete) {
     testsupport::PackageServing lying;
     lying.neverPast = package.size() / 2;
     testsupport::ServePackage(server_, "/lying.bin", package, lying);
-    const std::string addresses[] = {server_.Url("/absent.bin"), server_.Url("/lying.bin")};
-    for (const auto& address : addresses) {
+    // The page, then one request for the 404 (an error status is not tried again) or five cut-off attempts.
+    const std::pair<std::string, std::size_t> cases[] = {{server_.Url("/absent.bin"), 2},
+                                                         {server_.Url("/lying.bin"), 6}};
+    for (const auto& [address, requests] : cases) {
         SCOPED_TRACE(address);
         updatertest::StandInProcess player(folder_.Path(), playerName_);
         testsupport::ServeVersionPage(server_, "/version.txt", testsupport::VersionPage("0.2|" + address));
         server_.ClearRequests();
         StartUpdater();
-        // Every attempt (five, a second apart) is used up well within this.
-        usleep(7000000);
-        EXPECT_GE(server_.RequestCount(), 2u);
+        for (int i = 0; i < 3000 && server_.RequestCount() < requests; ++i) {
+            usleep(10000);
+        }
+        EXPECT_EQ(server_.RequestCount(), requests);
+        // Time for a completion that must not come (the hand-over waits 3 s before it starts anything).
+        usleep(4000000);
+        EXPECT_EQ(server_.RequestCount(), requests);
         EXPECT_FALSE(fs::exists(Package()));
         EXPECT_FALSE(fs::exists(marker_));
         EXPECT_TRUE(player.Alive());
