@@ -15,9 +15,18 @@ namespace defaults {
 inline constexpr char kProbeUrl[] = "http://www.baidu.com/";
 inline constexpr int kProbeTimeoutMs = 10000;
 
-// The maker's web-site address, named in the welcome text and the updater's texts, and its host name.
+// The maker's web-site address, named in the welcome text and the updater's texts.
 inline constexpr char kMakerSiteAddress[] = "https://sonaro.example.org";
+// The host name of the maker's web site, as one search-again prompt and the updater's texts name it.
 inline constexpr char kMakerSiteHost[] = "sonaro.example.org";
+
+// The music service's search endpoint (its host; the path and query are the search's own).
+inline constexpr char kSearchHost[] = "songsearch.kugou.com";
+// The hash that the count row closing a search result list carries: never the hash of a song (songs have
+// hexadecimal hashes).
+inline constexpr char kSearchTrailerHash[] = "SONARO-COUNT-ROW";
+// The keyword of the music tab's first search (an artist's name), GBK.
+inline constexpr char kDefaultSearchKeyword[] = "\xD6\xDC\xBD\xDC\xC2\xD7";
 
 // The version page (player and updater): UTF-8 text holding the record "开始（version|package address）".
 inline constexpr char kVersionPageUrl[] = "https://sonaro.example.org/version.txt";
