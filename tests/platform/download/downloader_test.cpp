@@ -125,6 +125,22 @@ TEST_F(DownloaderTest, AWholePackageInPiecesArrivesWithItsLengthAndCompletion) {
     EXPECT_EQ(fs::status(Target()).permissions() & fs::perms::owner_exec, fs::perms::none);
 }
 
+TEST_F(DownloaderTest, AnAddressWithChineseCharactersIsSentAsPercentEncodedUtf8) {
+    const std::string package = Bytes(5000);
+    testsupport::ServePackage(server_, reinterpret_cast<const char*>(u8"/更新 包.bin"), package);
+    download::TaskParam task = Task("/");
+    task.source =
+        server_.Url("/\xb8\xfc\xd0\xc2 \xb0\xfc.bin");  // GBK, as the version page's record gives it
+    download::CurlDownloader downloader;
+    ASSERT_TRUE(downloader.AddTask(task));
+    ASSERT_TRUE(recorder_.WaitFinal());
+    downloader.Stop();
+    EXPECT_EQ(recorder_.Events().back(), (Event{4, 5000}));
+    ExpectFileHolds(Target(), package);
+    ASSERT_EQ(server_.RequestCount(), 1u);
+    EXPECT_EQ(server_.Requests()[0].target, "/%E6%9B%B4%E6%96%B0%20%E5%8C%85.bin");
+}
+
 TEST_F(DownloaderTest, ACutOffTransferResumesWhereTheFileEnds) {
     const std::string package = Bytes(200000);
     testsupport::PackageServing serving;

@@ -7,7 +7,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,10 @@ using updatertest::ReadAll;
 using updatertest::WriteAll;
 
 namespace {
+
+std::string Utf8(const char8_t* text) {
+    return reinterpret_cast<const char*>(text);
+}
 
 std::string Hex(const std::string& bytes) {
     static const char digits[] = "0123456789abcdef";
@@ -45,7 +51,9 @@ class UpdaterProcessTest : public ::testing::Test {
                                                                                                 // 当前版本=0.1
         runtime_ = folder_.Path() / "run";
         fs::create_directory(runtime_);
+        fs::permissions(runtime_, fs::perms::owner_all);
         marker_ = folder_.Path() / "package-ran";
+        shown_ = folder_.Path() / "shown.txt";
         environment_ = {"QT_QPA_PLATFORM=offscreen",
                         "XDG_RUNTIME_DIR=" + runtime_.string(),
                         "HOME=" + folder_.Path().string(),
@@ -54,7 +62,8 @@ class UpdaterProcessTest : public ::testing::Test {
                         "SONARO_PROBE_URL=http://127.0.0.1:1/",
                         "SONARO_TEST_PACKAGE_KEY=" + Hex(maker_.publicKey),
                         "SONARO_TEST_PLAYER_NAME=" + playerName_,
-                        "SONARO_TEST_MARKER=" + marker_.string()};
+                        "SONARO_TEST_MARKER=" + marker_.string(),
+                        "SONARO_TEST_STATUS_FILE=" + shown_.string()};
         testsupport::ServeVersionPage(server_, "/version.txt",
                                       testsupport::VersionPage("0.2|" + server_.Url("/package.bin")));
     }
@@ -99,7 +108,21 @@ class UpdaterProcessTest : public ::testing::Test {
     testsupport::FakeServer server_;
     trust::KeyPair maker_ = trust::GenerateKeyPair();
     std::string playerName_ = updatertest::UniqueName("SonaroPlayer");
-    fs::path program_, runtime_, marker_;
+    // What the window showed, each change a line "status|button caption|button shown".
+    std::vector<std::string> Shown() {
+        std::vector<std::string> lines;
+        std::ifstream in(shown_);
+        for (std::string line; std::getline(in, line);) {
+            lines.push_back(line);
+        }
+        return lines;
+    }
+    bool ShowedLine(const std::string& line) {
+        const auto lines = Shown();
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    }
+
+    fs::path program_, runtime_, marker_, shown_;
     std::vector<std::string> environment_;
     pid_t updater_ = -1;
 };
@@ -131,6 +154,9 @@ TEST_F(UpdaterProcessTest, AResumedDownloadStartsTheVerifiedPackageAndEndsThePla
     EXPECT_FALSE(fs::exists(program_ / u8"Sonaro更新包.exe"));
     EXPECT_EQ(ReadAll(Package()), ReadAll(STAND_IN_PACKAGE));
     EXPECT_EQ(fs::status(Package()).permissions() & fs::perms::all, fs::perms::owner_all);
+    // The window went from the download to the hand-over, the button hidden throughout.
+    EXPECT_TRUE(ShowedLine(Utf8(u8"正在建立下载连接 如果长时间没有反应 建议稍后再试|检测更新|0")));
+    EXPECT_TRUE(ShowedLine(Utf8(u8"下载更新包完毕 正在准备更新操作|检测更新|0")));
 }
 
 TEST_F(UpdaterProcessTest, APackageNotSignedByTheMakerIsDeletedAndNothingStarts) {
@@ -159,8 +185,10 @@ TEST_F(UpdaterProcessTest, APackageNotSignedByTheMakerIsDeletedAndNothingStarts)
         usleep(300000);
         EXPECT_FALSE(fs::exists(marker_));
         EXPECT_TRUE(player.Alive());
-        // The window waits for the user.
+        // The window says so and waits for the user, with a way out.
         EXPECT_TRUE(UpdaterAlive());
+        EXPECT_EQ(Shown().back(), Utf8(u8"更新包校验失败 已删除 请稍后再试或手动下载|退出|1"));
+        fs::remove(shown_);
         kill(updater_, SIGKILL);
         waitpid(updater_, nullptr, 0);
         updater_ = -1;
@@ -193,6 +221,9 @@ TEST_F(UpdaterProcessTest, AFailedDownloadNeverCountsAsComplete) {
         EXPECT_FALSE(fs::exists(marker_));
         EXPECT_TRUE(player.Alive());
         EXPECT_TRUE(UpdaterAlive());
+        // No completion: the window stays at the download, its button hidden.
+        EXPECT_EQ(Shown().back(), Utf8(u8"正在建立下载连接 如果长时间没有反应 建议稍后再试|检测更新|0"));
+        fs::remove(shown_);
         kill(updater_, SIGKILL);
         waitpid(updater_, nullptr, 0);
         updater_ = -1;
