@@ -23,7 +23,6 @@ struct CurlDownloader::Attempt {
     std::int64_t offset = 0;   // bytes the file held when this attempt began
     std::int64_t written = 0;  // bytes this attempt added
     bool* totalReported = nullptr;
-    bool restartFromZero = false;  // the server answered a range request with the whole body
     bool tooLarge = false;
     bool writeFailed = false;
 
@@ -46,7 +45,6 @@ struct CurlDownloader::Attempt {
                     return 0;
                 }
                 offset = 0;
-                restartFromZero = true;
             }
             if (!*totalReported) {
                 curl_off_t remaining = -1;
