@@ -5,6 +5,8 @@
 #include <QTest>
 #include <QWidget>
 
+#include <algorithm>
+#include <array>
 #include <memory>
 
 #include "platform/files/files.h"
@@ -132,14 +134,14 @@ TEST_F(UpdaterWindowTest, EveryControlStandsAtItsPlaceWithItsCaption) {
     };
     ASSERT_EQ(form.controls.size(), std::size(expected));
     for (const auto& e : expected) {
-        const auto spec = std::find_if(form.controls.begin(), form.controls.end(),
-                                       [&](const kit::ControlSpec& s) { return s.name == e.name; });
-        ASSERT_NE(spec, form.controls.end()) << e.name;
-        EXPECT_EQ(spec->kind, e.kind) << e.name;
-        EXPECT_EQ((std::array{spec->left, spec->top, spec->width, spec->height}),
+        const auto row = std::find_if(form.controls.begin(), form.controls.end(),
+                                      [&](const kit::ControlSpec& s) { return s.name == e.name; });
+        ASSERT_NE(row, form.controls.end()) << e.name;
+        EXPECT_EQ(row->kind, e.kind) << e.name;
+        EXPECT_EQ((std::array{row->left, row->top, row->width, row->height}),
                   (std::array{e.left, e.top, e.width, e.height}))
             << e.name;
-        EXPECT_EQ(spec->caption, e.caption) << e.name;
+        EXPECT_EQ(row->caption, e.caption) << e.name;
     }
     // The window as built: the bar runs to 100, the look is the picture look with the background picture.
     Publish("");
