@@ -88,6 +88,8 @@ void OnUpdaterWindowCreated() {
     window.SetTopMost(true);
     window.Skin().SetLook(3);
     window.Skin().SetBackgroundPicture(files::ReadFile(kUpdaterBackgroundPicture));
+    // The check's status lines are for the user to read while it runs: the window stands from here on.
+    window.Show();
     RunUpdateCheck();
 }
 

@@ -170,8 +170,19 @@ TEST_F(UpdaterWindowTest, LeftoversOfAnEarlierUpdateGoBeforeThePageIsRead) {
         }
         return testsupport::Reply{200, "no record"};
     });
+    // The user sees the window, and its status line, while the check runs.
+    std::vector<std::string> statusWhileChecking;
+    kit::testing::SetDoEventsHook([&] {
+        if (UpdaterWindowStands() && Updater().Window().Visible()) {
+            statusWhileChecking.push_back(Caption("实时信息标签"));
+        }
+    });
     Start();
     EXPECT_TRUE(goneBeforeRead);
+    EXPECT_EQ(statusWhileChecking,
+              (std::vector<std::string>{
+                  "正在准备本地更新环境 更新程序需要读写文件  请退出所有的杀毒软件 避免更新失败",
+                  "取回服务器信息成功 正在分析获取到的指令"}));
     EXPECT_EQ(files::ReadFile("\\Sonaro更新包.dat"), "kept");
     EXPECT_EQ(Caption("实时信息标签"), kFailureStatus);
 }
