@@ -57,6 +57,7 @@ struct Collector {
     long status = 0;
     bool headerDone = false;
     std::string body;
+    std::size_t maxBody = 0;
     int statusLines = 0;
     Clock::time_point lastActivity = Clock::now();
 };
@@ -93,6 +94,8 @@ std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user
 
 std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) {
     auto* c = static_cast<Collector*>(user);
+    if (c->maxBody != 0 && c->body.size() + size * count > c->maxBody)
+        return 0;  // over the caller's cap: the transfer ends as a body failure
     c->body.append(data, size * count);
     c->lastActivity = Clock::now();
     return size * count;
@@ -259,6 +262,7 @@ Response Perform(const Request& request) {
     }
     CURL* h = easy.get();
     Collector collector;
+    collector.maxBody = request.maxBodyBytes;
 
     // curl adds a few headers of its own; the caller's lines decide, so those it did not give are removed.
     curl_slist* rawList = nullptr;

@@ -8,6 +8,7 @@
 //  - no proxy comes from the environment: only the one in the request is used;
 //  - header lines and the address may not hold CR, LF or other control bytes.
 // Failures are values: the result says in which phase the request failed and keeps what arrived before.
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,7 +31,8 @@ struct Request {
     bool cookieEngine = false;             // keep cookies across the hops of this one request
     int connectTimeoutMs = 30000;
     int idleTimeoutMs = 30000;
-    bool pumpMessages = false;  // let pending window messages run between reads (see pump.h)
+    bool pumpMessages = false;     // let pending window messages run between reads (see pump.h)
+    std::size_t maxBodyBytes = 0;  // a body larger than this ends the request (Failure::kBody); 0 = no limit
 };
 
 // The phase in which a request failed.
