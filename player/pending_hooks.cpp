@@ -4,16 +4,18 @@
 
 void OpenDesktopLyricsWindow(const std::string&) {}
 void SetDesktopLyricsNormalColours(int, int, int, int) {}
-void SelectModeSinglePlay() {}
-void SelectModeRepeatOne() {}
-void SelectModeSequential() {}
-void SelectModeListLoop() {}
-void SelectModeShuffle() {}
+bool IsDesktopLyricsWindowCreated() {
+    return false;
+}
+void SetDesktopLyricsText(const std::string&) {}
+void ClearLyricLines() {}
+void OnAddToFavouritesMenuClick() {}
+void ScrollSongListToCurrent() {}
 void LoadPlaylistFiles() {}
 void ShowPlaylistPanel() {}
 void OnListTreeNodeClick(int) {}
 void PlayGreeting() {}
-bool IsInternetConnected() {
+bool IsInternetConnectedAtStartup() {
     return false;
 }
 void CheckForUpdate() {}

@@ -10,13 +10,16 @@
 void OpenDesktopLyricsWindow(const std::string& text);
 // SetNormalColours(top, bottom, outline, fill mode), then Redraw (also while no window is open).
 void SetDesktopLyricsNormalColours(int top, int bottom, int outline, int fillMode);
-// The play-mode select routines: hide the mode pop-up, check the mode's button, set gPlayMode and the
-// mode button's picture by the look.
-void SelectModeSinglePlay();
-void SelectModeRepeatOne();
-void SelectModeSequential();
-void SelectModeListLoop();
-void SelectModeShuffle();
+// Whether the desktop-lyrics window is created (false until it is built), and the text it shows at once.
+bool IsDesktopLyricsWindowCreated();
+void SetDesktopLyricsText(const std::string& text);
+// The lyrics panel: its ten lines become empty.
+void ClearLyricLines();
+// The favourites: adds the current hash with the chosen display name unless it is there, saves the list
+// and shows the red heart.
+void OnAddToFavouritesMenuClick();
+// The song list scrolls so that the current entry is at its top.
+void ScrollSongListToCurrent();
 // Play lists.
 void LoadPlaylistFiles();
 void ShowPlaylistPanel();
@@ -26,7 +29,7 @@ void PlayGreeting();
 // The start-up's connectivity probe: its only use there is to guard the update check, so until that check
 // stands it answers false and no probe leaves the machine. The update check then calls the web layer's probe
 // (services/web) in its place.
-bool IsInternetConnected();
+bool IsInternetConnectedAtStartup();
 void CheckForUpdate();
 // The desktop-lyrics module's start-up.
 void RegisterLyricsWindowClass();

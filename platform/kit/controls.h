@@ -153,6 +153,11 @@ class Slider : public Control {
     int FilledValue() const;
     void SetFilledValue(int value);
     bool Vertical() const;
+    // Off (the default): every move of the thumb by the user raises Changed. On: a drag raises Changed once,
+    // when the thumb is let go (a click on the groove still raises it at once), and SetPosition leaves the
+    // thumb alone while the user holds it.
+    bool ChangesOnRelease() const;
+    void SetChangesOnRelease(bool on);
 
   protected:
     using Control::Control;

@@ -125,7 +125,7 @@ void OnMainWindowCreated() {
     PlayGreeting();
     WriteSplashLabel(WelcomeText());
     SetTrayIcon();
-    if (IsInternetConnected()) {
+    if (IsInternetConnectedAtStartup()) {
         CheckForUpdate();
     }
 }
