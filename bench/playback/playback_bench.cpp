@@ -128,26 +128,37 @@ int main(int argc, char** argv) {
     std::printf("double-click to first mixed sample: median %.2f ms, min %.2f ms, max %.2f ms\n",
                 latencies[latencies.size() / 2], latencies.front(), latencies.back());
 
-    // 2. A song and a pad clip together.
+    // 2. CPU per second of wall time: the song alone, then the song and a pad clip together (the clip is
+    // clicked again whenever it ends), then nothing playing, for comparison.
     kit::IconList& pads = Main().Get<kit::IconList>("图标列表框_音效容器");
     kit::EventArgs pad;
     pad.index = 1;
-    pads.Raise(kit::Event::ItemClick, pad);
-    int clicks = 1;
-    const double cpuStart = CpuSeconds();
-    const long long wallStart = bench::NowNs();
-    while (bench::NowNs() - wallStart < static_cast<long long>(seconds * 1e9)) {
-        usleep(20000);
-        if (G().gAudioEngine->IsActive(G().gEffectStream) == 0) {
-            pads.Raise(kit::Event::ItemClick, pad);
-            ++clicks;
+    auto measure = [&](bool withClip, int& clicks) {
+        clicks = 0;
+        const double cpuStart = CpuSeconds();
+        const long long wallStart = bench::NowNs();
+        while (bench::NowNs() - wallStart < static_cast<long long>(seconds * 1e9)) {
+            if (withClip && G().gAudioEngine->IsActive(G().gEffectStream) == 0) {
+                pads.Raise(kit::Event::ItemClick, pad);
+                ++clicks;
+            }
+            usleep(20000);
         }
-    }
-    const double wall = (bench::NowNs() - wallStart) / 1e9;
-    const double cpu = CpuSeconds() - cpuStart;
-    std::printf("song and pad clip together for %.1f s (%d clip starts): CPU %.2f %% of one core\n", wall,
-                clicks, 100.0 * cpu / wall);
-    std::printf("song still playing: %s\n", G().gAudioEngine->IsActive(G().gMusicStream) == 1 ? "yes" : "no");
+        return 100.0 * (CpuSeconds() - cpuStart) / ((bench::NowNs() - wallStart) / 1e9);
+    };
+    int clicks = 0;
+    const double songAlone = measure(false, clicks);
+    const double together = measure(true, clicks);
+    const bool songPlaying = G().gAudioEngine->IsActive(G().gMusicStream) == 1;
+    StopCurrentPlayback();
+    pads.Raise(kit::Event::ItemClick, kit::EventArgs{});
+    G().gAudioEngine->Stop(G().gEffectStream);
+    int none = 0;
+    const double idle = measure(false, none);
+    std::printf("CPU, %.0f s each: song alone %.2f %%, song and pad clip together %.2f %% (%d clip starts), "
+                "nothing playing %.2f %% of one core\n",
+                seconds, songAlone, together, clicks, idle);
+    std::printf("song still playing: %s\n", songPlaying ? "yes" : "no");
     ReleaseGlobals();
     audio::Shutdown();
     return 0;
