@@ -32,6 +32,7 @@ net::Response ReadService(std::string_view gbkUrl, std::size_t maxBytes) {
     request.headerLines = {std::string("User-Agent: ") + net::kInternetAgent, "Accept: */*"};
     request.connectTimeoutMs = kServiceTimeoutMs;
     request.idleTimeoutMs = kServiceTimeoutMs;
+    request.deadlineMs = kServiceDeadlineMs;
     request.maxBodyBytes = maxBytes;
     if (!net::IsHttpUrl(request.url))
         return {};

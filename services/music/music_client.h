@@ -75,4 +75,5 @@ inline constexpr const char* kLyricsCacheFolder = "\\Sound\\音乐\\tmp";
 inline constexpr std::size_t kMaxSongDataBytes = 2 * 1024 * 1024;
 inline constexpr std::size_t kMaxPictureBytes = 8 * 1024 * 1024;
 inline constexpr std::size_t kMaxLyricsFileBytes = 2 * 1024 * 1024;
-inline constexpr int kServiceTimeoutMs = 10000;
+inline constexpr int kServiceTimeoutMs = 10000;   // connect and idle
+inline constexpr int kServiceDeadlineMs = 20000;  // the whole read
