@@ -170,6 +170,12 @@ void Control::SetVisible(bool visible) {
     }
 }
 
+void Control::BringToFront() {
+    if (impl_->widget && impl_->kind != Kind::SkinControl) {
+        impl_->widget->raise();
+    }
+}
+
 std::string Control::Caption() const {
     if (auto* edit = As<QLineEdit>(*impl_)) {
         return FromQt(edit->text());

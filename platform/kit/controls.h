@@ -43,6 +43,8 @@ class Control {
     // The control's own visibility (true while not hidden, also before its window is shown).
     bool Visible() const;
     void SetVisible(bool visible);
+    // Puts the control above the other controls of its container (a pop-up shown over a panel).
+    void BringToFront();
 
     // The caption, or the text of labels and edit boxes.
     std::string Caption() const;

@@ -285,6 +285,8 @@ void OnPlayModeButtonClick() {
         popup.SetVisible(false);
         return;
     }
+    // The pop-up lies over the effect board.
+    popup.BringToFront();
     popup.SetVisible(true);
     popup.Redraw();
     for (const Mode& mode : kModes)

@@ -119,6 +119,8 @@ void OnProgressSliderChanged() {
 
 void OnVolumeButtonClick() {
     kit::Slider& slider = VolumeSlider();
+    // The pop-up slider lies over the effect board.
+    slider.BringToFront();
     slider.SetVisible(true);
     slider.SetFilledValue(slider.Position());
 }

@@ -89,6 +89,14 @@ inline void DragSlider(kit::Slider& slider, const std::vector<QPoint>& points) {
     QTest::mouseRelease(widget, Qt::LeftButton, Qt::NoModifier, points.back());
 }
 
+// True when the control is what the window shows at the control's centre (no other control covers it).
+inline bool OnTop(kit::Control& control) {
+    QWidget* widget = WidgetOf(control);
+    QWidget* window = widget->window();
+    QWidget* shown = window->childAt(widget->mapTo(window, widget->rect().center()));
+    return shown != nullptr && (shown == widget || widget->isAncestorOf(shown));
+}
+
 // The mouse leaves a control.
 inline void LeaveControl(kit::Control& control) {
     QEvent leave(QEvent::Leave);

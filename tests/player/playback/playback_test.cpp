@@ -327,6 +327,7 @@ TEST_F(PlaybackTest, PlayModePopUpAndTheModeRestoredAtStart) {
     kit::GroupBox& popup = Main().Get<kit::GroupBox>("分组框_播放模式");
     ClickOn(Button("超级按钮_播放模式"));
     EXPECT_TRUE(popup.Visible());
+    EXPECT_TRUE(playertest::OnTop(popup)) << "the pop-up is seen above the effect board";
     EXPECT_EQ(Button("超级按钮_单曲循环").Picture(), ReadSkinPicture("单曲循环白.png"));
     ClickOn(Button("超级按钮_播放模式"));
     EXPECT_FALSE(popup.Visible());
@@ -397,6 +398,7 @@ TEST_F(PlaybackTest, VolumeSliderSetsTheMusicAndClipAndIsStored) {
     EXPECT_FALSE(volume.Visible());
     ClickOn(Button("超级按钮_音量"));
     EXPECT_TRUE(volume.Visible());
+    EXPECT_TRUE(playertest::OnTop(volume)) << "the slider is seen above the effect board";
 
     // A click low on the vertical slider makes it quieter (0 at the top is the loudest).
     playertest::ClickSliderAt(volume, 0.95);
