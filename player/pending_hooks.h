@@ -13,17 +13,11 @@ void SetDesktopLyricsNormalColours(int top, int bottom, int outline, int fillMod
 // Whether the desktop-lyrics window is created (false until it is built), and the text it shows at once.
 bool IsDesktopLyricsWindowCreated();
 void SetDesktopLyricsText(const std::string& text);
-// The lyrics panel: its ten lines become empty.
+// The lyrics panel: empties its ten boxes.
 void ClearLyricLines();
 // The favourites: adds the current hash with the chosen display name unless it is there, saves the list
-// and shows the red heart.
+// and shows the red heart (the least the like button needs; the song-list menus bring the rest).
 void OnAddToFavouritesMenuClick();
-// The song list scrolls so that the current entry is at its top.
-void ScrollSongListToCurrent();
-// Play lists.
-void LoadPlaylistFiles();
-void ShowPlaylistPanel();
-void OnListTreeNodeClick(int node);
 // The greeting clip.
 void PlayGreeting();
 // The start-up's connectivity probe: its only use there is to guard the update check, so until that check

@@ -24,6 +24,7 @@
 #include "platform/net/pump.h"
 #include "player/globals.h"
 #include "player/main_window/main_window.h"
+#include "player/main_window/play_lists.h"
 #include "player/main_window/playback.h"
 #include "tests/support/fake_music_service.h"
 
@@ -44,28 +45,14 @@ std::string Fixture(const char* name) {
     return files::ReadFile(std::string(SONARO_SOURCE_DIR) + "/tests/fixtures/audio/" + name);
 }
 
-// The default list of the songs, open in the play-list panel.
-void ShowDefaultList(const std::vector<testsupport::FakeSong>& songs) {
-    kit::TreeList& tree = Main().Get<kit::TreeList>("树形列表框_菜单");
-    if (tree.NodeCount() == 0) {
-        for (const char* root : {"默认列表", "我喜欢", "本地音乐"})
-            tree.AddNode(tree.AddNode(0, root), "");
-    }
-    tree.Expand(1);
-    kit::IconList& list = Main().Get<kit::IconList>("图标列表框_歌曲列表");
-    if (list.ElementTemplateCount() == 0) {
-        list.AddElementTemplate(kit::IconList::ElementKind::Picture, 10, 8, 20, 20);
-        list.AddElementTemplate(kit::IconList::ElementKind::Text, 32, 0, 150, 32);
-    }
-    list.DeleteAllItems();
-    G().gDefaultListHashes.clear();
-    G().gDefaultListNames.clear();
+// The default list of the songs, as its file holds it.
+void WriteDefaultList(const std::vector<testsupport::FakeSong>& songs) {
+    std::vector<std::string> hashes, names;
     for (const testsupport::FakeSong& song : songs) {
-        G().gDefaultListHashes.push_back(song.hash);
-        G().gDefaultListNames.push_back(song.singer + " - " + song.name);
-        list.SetElementText(list.AddItem(), 2, G().gDefaultListNames.back());
+        hashes.push_back(song.hash);
+        names.push_back(song.singer + " - " + song.name);
     }
-    Main().Get<kit::SuperButton>("超级按钮_播放列表").SetSelected(true);
+    files::WriteFile(kDefaultListFile, PlaylistText(hashes, names));
 }
 
 }  // namespace
@@ -91,11 +78,11 @@ int main(int argc, char** argv) {
     kit::EnsureApplication(argc, argv);
     net::SetMessagePump(kit::DoEvents);
     files::SetProgramFolder(copy.Program());
+    WriteDefaultList(songs);
     InitGlobals();
     G().gMainWindow = std::make_unique<MainWindow>();
     G().gMainWindow->Load();
     kit::DoEvents();
-    ShowDefaultList(songs);
 
     audio::SetMixObserver([](int, const int16_t* samples, int frames) {
         if (gWaiting.load() && std::any_of(samples, samples + frames * 2, [](int16_t s) { return s != 0; })) {
@@ -155,9 +142,10 @@ int main(int argc, char** argv) {
     G().gAudioEngine->Stop(G().gEffectStream);
     int none = 0;
     const double idle = measure(false, none);
-    std::printf("CPU, %.0f s each: song alone %.2f %%, song and pad clip together %.2f %% (%d clip starts), "
-                "nothing playing %.2f %% of one core\n",
-                seconds, songAlone, together, clicks, idle);
+    std::printf(
+        "CPU, %.0f s each: song alone %.2f %%, song and pad clip together %.2f %% (%d clip starts), "
+        "nothing playing %.2f %% of one core\n",
+        seconds, songAlone, together, clicks, idle);
     std::printf("song still playing: %s\n", songPlaying ? "yes" : "no");
     ReleaseGlobals();
     audio::Shutdown();

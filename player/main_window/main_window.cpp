@@ -2,6 +2,7 @@
 
 #include "player/globals.h"
 #include "player/main_window/effect_pads.h"
+#include "player/main_window/play_lists.h"
 #include "player/main_window/playback.h"
 #include "player/main_window/startup.h"
 #include "player/pending_hooks.h"
@@ -30,6 +31,7 @@ void MainWindow::AttachHandlers() {
         OnAvatarMouseDown();
     });
     AttachEffectBoardHandlers(window_);
+    AttachPlaylistHandlers(window_);
     AttachPlaybackHandlers(window_);
 }
 

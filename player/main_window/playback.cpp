@@ -7,6 +7,7 @@
 #include "player/config/configuration.h"
 #include "player/globals.h"
 #include "player/main_window/main_window.h"
+#include "player/main_window/play_lists.h"
 #include "player/main_window/saved_settings.h"
 #include "player/main_window/skin_pictures.h"
 #include "player/pending_hooks.h"
@@ -109,8 +110,6 @@ void AttachPlaybackHandlers(kit::Window& window) {
     click("超级按钮_列表循环", SelectModeListLoop);
     click("超级按钮_随机播放", SelectModeShuffle);
     click("超级按钮_音量", OnVolumeButtonClick);
-    window.Get<kit::IconList>(kSongList).On(kit::Event::ItemDoubleClick,
-                                            [](const kit::EventArgs& args) { PlaySongListItem(args.index); });
     window.Get<kit::Timer>("时钟_播放进度").On(kit::Event::Tick, [](const kit::EventArgs&) {
         OnProgressTimer();
     });
@@ -254,6 +253,9 @@ void OnPlayButtonClick() {
 }
 
 void OnPrevButtonClick() {
+    // Where no song can start (the download lists), the playing song keeps its timers.
+    if (!PlayingTabSelected())
+        return;
     const int count = SongList().ItemCount();
     if (count < 1)
         return;
@@ -264,6 +266,8 @@ void OnPrevButtonClick() {
 }
 
 void OnNextButtonClick() {
+    if (!PlayingTabSelected())
+        return;
     Timer("时钟_播放进度").SetPeriod(0);
     Timer("时钟_歌词").SetPeriod(0);
     const int count = SongList().ItemCount();

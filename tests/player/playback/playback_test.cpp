@@ -8,10 +8,12 @@
 #include "platform/net/pump.h"
 #include "platform/net/transport.h"
 #include "player/main_window/effect_pads.h"
+#include "player/main_window/play_lists.h"
 #include "player/main_window/playback.h"
 #include "player/main_window/skin_pictures.h"
 #include "player/pending_hooks.h"
 #include "services/music/music_client.h"
+#include "tests/player/list_input.h"
 #include "tests/player/mouse.h"
 #include "tests/player/sound_fixture.h"
 #include "tests/support/fake_music_service.h"
@@ -69,50 +71,24 @@ class PlaybackTest : public playertest::SoundPlayerTest {
 
     static std::string Name(const FakeSong& song) { return song.singer + " - " + song.name; }
 
-    // The default list of the given songs, open in the play-list panel as the start-up shows it.
-    void ShowDefaultList(const std::vector<FakeSong>& songs) {
-        G().gDefaultListHashes.clear();
-        G().gDefaultListNames.clear();
-        for (const FakeSong& song : songs) {
-            G().gDefaultListHashes.push_back(song.hash);
-            G().gDefaultListNames.push_back(Name(song));
-        }
-        ShowList(G().gDefaultListNames, 1);
-    }
-    void ShowFavourites(const std::vector<FakeSong>& songs) {
-        G().gFavouriteHashes.clear();
-        G().gFavouriteNames.clear();
-        for (const FakeSong& song : songs) {
-            G().gFavouriteHashes.push_back(song.hash);
-            G().gFavouriteNames.push_back(Name(song));
-        }
-        ShowList(G().gFavouriteNames, 3);
-    }
-    void ShowList(const std::vector<std::string>& names, int node) {
-        kit::TreeList& tree = Main().Get<kit::TreeList>("树形列表框_菜单");
-        if (tree.NodeCount() == 0) {
-            for (const char* root : {"默认列表", "我喜欢", "本地音乐"}) {
-                tree.AddNode(tree.AddNode(0, root), "");
+    // Starts the player with these list files: the start-up shows the default list open under its node.
+    void StartWith(const std::vector<FakeSong>& defaults, const std::vector<FakeSong>& favourites = {}) {
+        auto write = [this](const char* file, const std::vector<FakeSong>& songs) {
+            std::vector<std::string> hashes, names;
+            for (const FakeSong& song : songs) {
+                hashes.push_back(song.hash);
+                names.push_back(Name(song));
             }
-        }
-        tree.Collapse(1);
-        tree.Collapse(3);
-        tree.Expand(node);
-        kit::IconList& list = SongList();
-        if (list.ElementTemplateCount() == 0) {
-            list.AddElementTemplate(kit::IconList::ElementKind::Picture, 10, 8, 20, 20);
-            list.AddElementTemplate(kit::IconList::ElementKind::Text, 32, 0, 150, 32);
-        }
-        list.Move(0, 70, 206, static_cast<int>(names.size()) * 32 + 32);
-        list.SetItemSize(list.Width(), 32);
-        list.DeleteAllItems();
-        for (const std::string& name : names) {
-            list.SetElementText(list.AddItem(), 2, name);
-        }
-        list.SetVisible(true);
-        Button("超级按钮_播放列表").SetSelected(true);
-        Button("超级按钮_下载列表").SetSelected(false);
-        Button("超级按钮_完整歌词").SetSelected(false);
+            PutFile(file, PlaylistText(hashes, names));
+        };
+        write(kDefaultListFile, defaults);
+        write(kFavouritesFile, favourites);
+        StartPlayer();
+        ASSERT_EQ(SongList().ItemCount(), static_cast<int>(defaults.size()));
+    }
+    // A user's click on a root of the list tree (1: the default list, 3: the favourites).
+    void ClickListNode(int node) {
+        playertest::ClickNode(Main().Get<kit::TreeList>("树形列表框_菜单"), node);
     }
 
     kit::IconList& SongList() { return Main().Get<kit::IconList>("图标列表框_歌曲列表"); }
@@ -177,8 +153,7 @@ class PlaybackTest : public playertest::SoundPlayerTest {
 TEST_F(PlaybackTest, DoubleClickPlaysTheSongOnTheChosenDeviceAtTheSlidersVolume) {
     Store("Sonaro音量", "当前使用音量", "40");
     Store("桌面歌词", "开关选项", "词禁");
-    StartPlayer();
-    ShowDefaultList(songs_);
+    StartWith(songs_);
     audio::StartRecording(2);
     DoubleClick(2);
 
@@ -217,8 +192,7 @@ TEST_F(PlaybackTest, DoubleClickPlaysTheSongOnTheChosenDeviceAtTheSlidersVolume)
 }
 
 TEST_F(PlaybackTest, PauseAndResumeWithThePlayButton) {
-    StartPlayer();
-    ShowDefaultList(songs_);
+    StartWith(songs_);
     DoubleClick(1);
     audio::AdvanceMilliseconds(500);
     const std::int64_t position = Audio().GetPosition(G().gMusicStream);
@@ -240,8 +214,7 @@ TEST_F(PlaybackTest, PauseAndResumeWithThePlayButton) {
 }
 
 TEST_F(PlaybackTest, PreviousAndNextWrapAround) {
-    StartPlayer();
-    ShowDefaultList(songs_);
+    StartWith(songs_);
     struct Step {
         const char* button;
         int expected;
@@ -271,8 +244,7 @@ TEST_F(PlaybackTest, EachModePicksTheNextEntryAtTheEndOfASong) {
         {"单曲播放", 2, 0, 0, true},  {"单曲循环", 2, 2, 0, false}, {"顺序播放", 2, 3, 0, false},
         {"顺序播放", 3, 0, 0, false}, {"列表循环", 3, 1, 0, false}, {"随机播放", 1, -1, 0, false},
     };
-    StartPlayer();
-    ShowDefaultList(songs_);
+    StartWith(songs_);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode + std::string(" from ") + std::to_string(c.start));
         ClickOn(Button("超级按钮_播放模式"));
@@ -306,8 +278,7 @@ TEST_F(PlaybackTest, EachModePicksTheNextEntryAtTheEndOfASong) {
 }
 
 TEST_F(PlaybackTest, ASequentialEndResumesFromTheStartWithoutTheProgressTimer) {
-    StartPlayer();
-    ShowDefaultList(songs_);
+    StartWith(songs_);
     SelectModeSequential();
     DoubleClick(3);
     PlayToTheEnd();
@@ -351,8 +322,7 @@ TEST_F(PlaybackTest, PlayModePopUpAndTheModeRestoredAtStart) {
 }
 
 TEST_F(PlaybackTest, SeekOnTheSliderAndLyricsReloadOnTheSecondForwardSeek) {
-    StartPlayer();
-    ShowDefaultList(songs_);
+    StartWith(songs_);
     DoubleClick(1);
     kit::Slider& progress = Slider("滑块条_音乐进度");
     const std::size_t data = service_.Hits(kData);
@@ -391,8 +361,7 @@ TEST_F(PlaybackTest, SeekOnTheSliderAndLyricsReloadOnTheSecondForwardSeek) {
 }
 
 TEST_F(PlaybackTest, VolumeSliderSetsTheMusicAndClipAndIsStored) {
-    StartPlayer();
-    ShowDefaultList(songs_);
+    StartWith(songs_);
     DoubleClick(1);
     kit::Slider& volume = Slider("滑块条_音量");
     EXPECT_FALSE(volume.Visible());
@@ -421,8 +390,7 @@ TEST_F(PlaybackTest, VolumeSliderSetsTheMusicAndClipAndIsStored) {
 TEST_F(PlaybackTest, APadClipMixesBesideTheSong) {
     PutFile("\\Sound\\热门音效\\叮.mp3", Bytes(ShippedClip("热门音效", "叮.mp3")));
     Store("Sonaro音量", "当前使用音量", "50");
-    StartPlayer();
-    ShowDefaultList(songs_);
+    StartWith(songs_);
     DoubleClick(1);
     audio::AdvanceFrames(1000);
     audio::StartRecording(2);
@@ -452,9 +420,9 @@ TEST_F(PlaybackTest, APadClipMixesBesideTheSong) {
 }
 
 TEST_F(PlaybackTest, FavouritesPlayTheirOwnEntryWithTheRedHeart) {
-    StartPlayer();
-    ShowDefaultList({songs_[0]});
-    ShowFavourites({songs_[2], songs_[1], songs_[0]});
+    StartWith({songs_[0], songs_[1]}, {songs_[2], songs_[1], songs_[0]});
+    ClickListNode(3);
+    ASSERT_EQ(SongList().ItemCount(), 3);
     DoubleClick(3);
     EXPECT_EQ(G().gCurrentSongHash, songs_[0].hash);
     EXPECT_EQ(service_.HashesRequested(kInfo), std::vector<std::string>{songs_[0].hash});
@@ -462,22 +430,42 @@ TEST_F(PlaybackTest, FavouritesPlayTheirOwnEntryWithTheRedHeart) {
 
     // A song not among the favourites has the plain heart; one already downloaded the downloaded picture.
     PutFile("\\Sound\\音乐\\歌曲\\" + Name(songs_[1]) + ".mp3", "mp3");
-    ShowDefaultList({songs_[1]});
     G().gFavouriteHashes.clear();
-    DoubleClick(1);
+    ClickListNode(1);
+    DoubleClick(2);
     EXPECT_EQ(Button("超级按钮_喜欢").Picture(), ReadSkinPicture("喜欢白.png"));
     EXPECT_EQ(Button("超级按钮_下载").Picture(), ReadSkinPicture("已下载白.png"));
 }
 
+TEST_F(PlaybackTest, LikeAddsThePlayingSongToTheFavouritesOnce) {
+    StartWith(songs_, {songs_[2]});
+    DoubleClick(2);
+    EXPECT_EQ(Button("超级按钮_喜欢").Picture(), ReadSkinPicture("喜欢白.png"));
+    ClickOn(Button("超级按钮_喜欢"));
+    ClickOn(Button("超级按钮_喜欢"));
+    EXPECT_EQ(G().gFavouriteHashes, (std::vector<std::string>{songs_[2].hash, songs_[1].hash}));
+    EXPECT_EQ(G().gFavouriteNames, (std::vector<std::string>{Name(songs_[2]), Name(songs_[1])}));
+    EXPECT_EQ(files::ReadFile(kFavouritesFile),
+              PlaylistText({songs_[2].hash, songs_[1].hash}, {Name(songs_[2]), Name(songs_[1])}));
+    EXPECT_EQ(Button("超级按钮_喜欢").Picture(), ReadSkinPicture("喜欢红.png"));
+    EXPECT_TRUE(responder_->messageBoxes.empty());
+
+    // The favourites open under their node hold the new entry, which plays with the red heart.
+    ClickListNode(3);
+    ASSERT_EQ(SongList().ItemCount(), 2);
+    DoubleClick(2);
+    EXPECT_EQ(G().gCurrentSongHash, songs_[1].hash);
+    EXPECT_EQ(Button("超级按钮_喜欢").Picture(), ReadSkinPicture("喜欢红.png"));
+}
+
 TEST_F(PlaybackTest, LikeWithNothingPlayingSaysSo) {
-    StartPlayer();
+    StartWith(songs_);
     ClickOn(Button("超级按钮_喜欢"));
     ASSERT_EQ(responder_->messageBoxes.size(), 1u);
     EXPECT_EQ(responder_->messageBoxes[0].title, "");
     EXPECT_EQ(responder_->messageBoxes[0].text, "当前没有正在播放的歌曲");
 
     // After a single-play end the stream is freed: nothing plays again.
-    ShowDefaultList(songs_);
     SelectModeSinglePlay();
     DoubleClick(1);
     PlayToTheEnd();
@@ -486,8 +474,7 @@ TEST_F(PlaybackTest, LikeWithNothingPlayingSaysSo) {
 }
 
 TEST_F(PlaybackTest, ASecondStartWhileTheFirstAddressIsFetchedWins) {
-    StartPlayer();
-    ShowDefaultList(songs_);
+    StartWith(songs_);
     audio::StartRecording(2);
     // While the first start's song info comes in, the user double-clicks another entry.
     bool nested = false;
@@ -517,8 +504,7 @@ TEST_F(PlaybackTest, ASecondStartWhileTheFirstAddressIsFetchedWins) {
 }
 
 TEST_F(PlaybackTest, BadAnswersPlayNothingAndTheModeCarriesOn) {
-    StartPlayer();
-    ShowDefaultList(songs_);
+    StartWith(songs_);
     SelectModeListLoop();
     const std::string hash = songs_[0].hash;
     testsupport::Reply notMp3{200, "<html><body>not here</body></html>", "text/html"};
@@ -556,8 +542,7 @@ TEST_F(PlaybackTest, BadAnswersPlayNothingAndTheModeCarriesOn) {
 }
 
 TEST_F(PlaybackTest, NoNetworkKeepsTheOldSong) {
-    StartPlayer();
-    ShowDefaultList(songs_);
+    StartWith(songs_);
     DoubleClick(1);
     const HSTREAM playing = G().gMusicStream;
     setenv("SONARO_PROBE_URL", "http://127.0.0.1:1/", 1);
@@ -571,11 +556,11 @@ TEST_F(PlaybackTest, NoNetworkKeepsTheOldSong) {
 }
 
 TEST_F(PlaybackTest, TabsDecideWhatPlays) {
-    StartPlayer();
-    ShowDefaultList(songs_);
+    StartWith(songs_);
     DoubleClick(1);
 
-    // The full-lyrics tab hides the list but its entries still follow one another.
+    // The full-lyrics tab hides the list but its entries still follow one another (the tab's own click
+    // comes with the lyrics panel; here its buttons are set as that click leaves them).
     Button("超级按钮_播放列表").SetSelected(false);
     Button("超级按钮_完整歌词").SetSelected(true);
     ClickOn(Button("超级按钮_下一曲"));
@@ -584,14 +569,18 @@ TEST_F(PlaybackTest, TabsDecideWhatPlays) {
     EXPECT_EQ(Audio().IsActive(G().gMusicStream), 1);
     EXPECT_EQ(Timer("时钟_播放进度").Period(), 1000);
 
-    // The download tab plays nothing and says nothing.
+    // The download tab plays nothing and says nothing, also when the next button asks for a song.
     Button("超级按钮_完整歌词").SetSelected(false);
-    Button("超级按钮_下载列表").SetSelected(true);
+    ClickOn(Button("超级按钮_下载列表"));
+    ASSERT_TRUE(Button("超级按钮_下载列表").Selected());
     const std::size_t infos = service_.Hits(kInfo);
+    ClickOn(Button("超级按钮_下一曲"));
     PlaySongListItem(3);
     EXPECT_EQ(service_.Hits(kInfo), infos);
     EXPECT_TRUE(responder_->messageBoxes.empty());
     EXPECT_EQ(G().gCurrentSongIndex, 2);
+    EXPECT_EQ(Audio().IsActive(G().gMusicStream), 1) << "the song plays on";
+    EXPECT_EQ(Timer("时钟_播放进度").Period(), 1000) << "with its progress";
 }
 
 }  // namespace
