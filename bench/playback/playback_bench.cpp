@@ -52,6 +52,7 @@ void WriteDefaultList(const std::vector<testsupport::FakeSong>& songs) {
         hashes.push_back(song.hash);
         names.push_back(song.singer + " - " + song.name);
     }
+    files::CreateFolder("\\configuration file\\To configure");
     files::WriteFile(kDefaultListFile, PlaylistText(hashes, names));
 }
 
@@ -83,6 +84,10 @@ int main(int argc, char** argv) {
     G().gMainWindow = std::make_unique<MainWindow>();
     G().gMainWindow->Load();
     kit::DoEvents();
+    if (Main().Get<kit::IconList>("图标列表框_歌曲列表").ItemCount() != 2) {
+        std::fprintf(stderr, "the default list did not load\n");
+        return 1;
+    }
 
     audio::SetMixObserver([](int, const int16_t* samples, int frames) {
         if (gWaiting.load() && std::any_of(samples, samples + frames * 2, [](int16_t s) { return s != 0; })) {
