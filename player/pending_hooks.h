@@ -22,7 +22,7 @@ void OnAddToFavouritesMenuClick();
 void PlayGreeting();
 // The start-up's connectivity probe: its only use there is to guard the update check, so until that check
 // stands it answers false and no probe leaves the machine. The update check then calls the web layer's probe
-// (services/web) in its place.
+// (services/web, IsInternetConnected, which song starts use already) in its place.
 bool IsInternetConnectedAtStartup();
 void CheckForUpdate();
 // The desktop-lyrics module's start-up.
