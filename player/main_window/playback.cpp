@@ -3,7 +3,6 @@
 #include "platform/files/files.h"
 #include "platform/kit/message_box.h"
 #include "platform/kit/runtime.h"
-#include "platform/net/calls.h"
 #include "player/config/configuration.h"
 #include "player/globals.h"
 #include "player/main_window/main_window.h"
@@ -14,6 +13,7 @@
 #include "player/player_files.h"
 #include "services/defaults/defaults.h"
 #include "services/music/music_client.h"
+#include "services/web/win_inet_request.h"
 
 namespace {
 
@@ -65,10 +65,6 @@ bool FavouritesOpen() {
 // Songs play from the play-list tab and from the full-lyrics tab, which hides the same lists.
 bool PlayingTabSelected() {
     return Button("超级按钮_播放列表").Selected() || Button("超级按钮_完整歌词").Selected();
-}
-
-bool SongStartProbe() {
-    return net::CheckConnection(defaults::ProbeUrl(), defaults::kProbeTimeoutMs);
 }
 
 void ResetLyricState() {
@@ -155,7 +151,7 @@ void PlaySongListItem(int index) {
     // The download lists play nothing.
     if (!PlayingTabSelected())
         return;
-    if (!SongStartProbe()) {
+    if (!IsInternetConnected()) {
         kit::MessageBox("", kNoNetworkForSongs);
         return;
     }
