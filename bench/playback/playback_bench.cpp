@@ -46,9 +46,9 @@ std::string Fixture(const char* name) {
 }
 
 // The default list of the songs, as its file holds it.
-void WriteDefaultList(const std::vector<testsupport::FakeSong>& songs) {
+void WriteDefaultList(const std::vector<testsupport::ServiceSong>& songs) {
     std::vector<std::string> hashes, names;
-    for (const testsupport::FakeSong& song : songs) {
+    for (const testsupport::ServiceSong& song : songs) {
         hashes.push_back(song.hash);
         names.push_back(song.singer + " - " + song.name);
     }
@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
 
     testsupport::FakeServer server;
     testsupport::FakeMusicService service(server);
-    std::vector<testsupport::FakeSong> songs(2);
+    std::vector<testsupport::ServiceSong> songs(2);
     songs[0] = {"BENCHA0000000000000000000000000A", "甲", "一", "[00:00.10]一\r\n",
                 Fixture("mono_8k_61s.mp3"),         "",   false};
     songs[1] = {"BENCHB0000000000000000000000000B", "乙", "二", "[00:00.10]二\r\n",

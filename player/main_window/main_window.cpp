@@ -2,6 +2,7 @@
 
 #include "player/globals.h"
 #include "player/main_window/effect_pads.h"
+#include "player/main_window/online_search.h"
 #include "player/main_window/play_lists.h"
 #include "player/main_window/playback.h"
 #include "player/main_window/startup.h"
@@ -32,6 +33,7 @@ void MainWindow::AttachHandlers() {
     });
     AttachEffectBoardHandlers(window_);
     AttachPlaylistHandlers(window_);
+    AttachSearchHandlers(window_);
     AttachPlaybackHandlers(window_);
 }
 

@@ -63,7 +63,7 @@ FakeMusicService::FakeMusicService(FakeServer& server) : server_(server) {
     server_.Route(kDataPath, [this](const RecordedRequest& r) { return Answer("data", r); });
 }
 
-void FakeMusicService::AddSong(const FakeSong& song) {
+void FakeMusicService::AddSong(const ServiceSong& song) {
     {
         std::lock_guard lock(mutex_);
         songs_[song.hash] = song;
@@ -125,13 +125,13 @@ std::string FakeMusicService::DefaultPictureUrl() const {
     return server_.Url("/commendpic/20160923/20160923162707215688.png");
 }
 
-std::string FakeMusicService::SongInfoJson(const FakeSong& song) const {
+std::string FakeMusicService::SongInfoJson(const ServiceSong& song) const {
     return "{\"status\":1,\"fileName\":\"" + JsonEscape(song.singer + " - " + song.name) + "\",\"url\":\"" +
            JsonEscape(AudioUrl(song.hash)) + "\",\"bitRate\":128,\"extName\":\"mp3\",\"timeLength\":3," +
            "\"fileSize\":" + std::to_string(song.audio.size()) + "}";
 }
 
-std::string FakeMusicService::SongDataJson(const FakeSong& song) const {
+std::string FakeMusicService::SongDataJson(const ServiceSong& song) const {
     std::string img;
     if (song.defaultPicture)
         img = DefaultPictureUrl();

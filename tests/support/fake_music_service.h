@@ -16,7 +16,7 @@
 
 namespace testsupport {
 
-struct FakeSong {
+struct ServiceSong {
     std::string hash;
     std::string singer;  // GBK
     std::string name;    // GBK
@@ -33,13 +33,13 @@ class FakeMusicService {
     explicit FakeMusicService(FakeServer& server);
 
     // Adds (or replaces) a song and routes its audio and picture.
-    void AddSong(const FakeSong& song);
+    void AddSong(const ServiceSong& song);
     // Replaces the answer body of one endpoint for one hash ("info" or "data"), for malformed answers.
     void SetRawAnswer(const std::string& endpoint, const std::string& hash, Reply reply);
 
     // The answers as the service writes them.
-    std::string SongInfoJson(const FakeSong& song) const;
-    std::string SongDataJson(const FakeSong& song) const;
+    std::string SongInfoJson(const ServiceSong& song) const;
+    std::string SongDataJson(const ServiceSong& song) const;
     std::string AudioUrl(const std::string& hash) const;
     std::string PictureUrl(const std::string& hash) const;
     // The default picture's address under this server (as SONARO_SERVICE_BASE makes it).
@@ -57,7 +57,7 @@ class FakeMusicService {
   private:
     Reply Answer(const std::string& endpoint, const RecordedRequest& request);
     FakeServer& server_;
-    std::map<std::string, FakeSong> songs_;
+    std::map<std::string, ServiceSong> songs_;
     std::map<std::string, Reply> raw_;
     mutable std::mutex mutex_;
 };

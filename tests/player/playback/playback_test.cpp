@@ -17,13 +17,14 @@
 #include "tests/player/mouse.h"
 #include "tests/player/sound_fixture.h"
 #include "tests/support/fake_music_service.h"
+#include "tests/support/search_service.h"
 
 namespace {
 
 namespace audio = sonaro::audio;
 using playertest::ClickOn;
 using playertest::DoubleClickItem;
-using testsupport::FakeSong;
+using testsupport::ServiceSong;
 
 constexpr const char* kInfo = "/app/i/getSongInfo.php";
 constexpr const char* kData = "/yy/index.php";
@@ -50,7 +51,7 @@ class PlaybackTest : public playertest::SoundPlayerTest {
         const char* fixtures[] = {"audio/tone_cbr.mp3", "audio/vbr_no_header.mp3", "audio/loud_square.mp3"};
         const char* singers[] = {"甲", "乙", "丙"};
         for (int i = 0; i < 3; ++i) {
-            FakeSong song;
+            ServiceSong song;
             song.hash = std::string("HASH") + char('A' + i) + "0123456789ABCDEF0123456789AB";
             song.singer = singers[i];
             song.name = std::string("歌") + std::to_string(i + 1);
@@ -69,13 +70,14 @@ class PlaybackTest : public playertest::SoundPlayerTest {
         unsetenv("SONARO_PROBE_URL");
     }
 
-    static std::string Name(const FakeSong& song) { return song.singer + " - " + song.name; }
+    static std::string Name(const ServiceSong& song) { return song.singer + " - " + song.name; }
 
     // Starts the player with these list files: the start-up shows the default list open under its node.
-    void StartWith(const std::vector<FakeSong>& defaults, const std::vector<FakeSong>& favourites = {}) {
-        auto write = [this](const char* file, const std::vector<FakeSong>& songs) {
+    void StartWith(const std::vector<ServiceSong>& defaults,
+                   const std::vector<ServiceSong>& favourites = {}) {
+        auto write = [this](const char* file, const std::vector<ServiceSong>& songs) {
             std::vector<std::string> hashes, names;
-            for (const FakeSong& song : songs) {
+            for (const ServiceSong& song : songs) {
                 hashes.push_back(song.hash);
                 names.push_back(Name(song));
             }
@@ -129,7 +131,7 @@ class PlaybackTest : public playertest::SoundPlayerTest {
     }
     std::string SongHashPlaying() {
         const std::string url = G().gCurrentStreamUrl;
-        for (const FakeSong& song : songs_) {
+        for (const ServiceSong& song : songs_) {
             if (url == service_.AudioUrl(song.hash)) {
                 return song.hash;
             }
@@ -147,7 +149,7 @@ class PlaybackTest : public playertest::SoundPlayerTest {
 
     testsupport::FakeServer server_;
     testsupport::FakeMusicService service_{server_};
-    std::vector<FakeSong> songs_;
+    std::vector<ServiceSong> songs_;
 };
 
 TEST_F(PlaybackTest, DoubleClickPlaysTheSongOnTheChosenDeviceAtTheSlidersVolume) {
@@ -539,6 +541,43 @@ TEST_F(PlaybackTest, BadAnswersPlayNothingAndTheModeCarriesOn) {
     DoubleClick(1);
     PlayToTheEnd();
     EXPECT_EQ(G().gCurrentSongIndex, 2);
+}
+
+TEST_F(PlaybackTest, ASearchResultPlaysByDoubleClickAndByItsPlayPicture) {
+    PutSkinPicture("b1.png", 0x00aa00);
+    PutSkinPicture("b2.png", 0x0000aa);
+    PutSkinPicture("b3.png", 0xaa0000);
+    testsupport::FakeSearchService search(server_);
+    auto utf8 = [](std::u8string_view text) {
+        return std::string(reinterpret_cast<const char*>(text.data()), text.size());
+    };
+    search.SetCatalogue({{utf8(u8"甲"), utf8(u8"歌1"), songs_[0].hash},
+                         {utf8(u8"乙"), utf8(u8"歌2"), songs_[1].hash},
+                         {utf8(u8"丙"), utf8(u8"歌3"), songs_[2].hash}});
+    StartWith({songs_[0]});
+    playertest::TypeInto(Main().Get<kit::EditBox>("编辑框_搜索"), u8"歌");
+    ClickOn(Button("超级按钮_搜索"));
+    kit::MultiColumnList& results = Main().Get<kit::MultiColumnList>("超级列表框_搜索结果");
+    ASSERT_GE(results.RowCount(), 3);
+
+    // A double-click on the second result adds it to the default list and plays it.
+    playertest::DoubleClickCell(results, 2, 1);
+    WaitForSong();
+    EXPECT_EQ(G().gDefaultListHashes, (std::vector<std::string>{songs_[0].hash, songs_[1].hash}));
+    EXPECT_EQ(G().gCurrentSongIndex, 2);
+    EXPECT_EQ(G().gCurrentSongHash, songs_[1].hash);
+    EXPECT_EQ(service_.HashesRequested(kInfo), std::vector<std::string>{songs_[1].hash});
+    EXPECT_EQ(SongHashPlaying(), songs_[1].hash);
+    EXPECT_EQ(Audio().IsActive(G().gMusicStream), 1);
+    EXPECT_EQ(Timer("时钟_播放进度").Period(), 1000);
+
+    // The play picture of the first result: its song is the list's first entry already, which plays.
+    playertest::ClickCell(results, 1, 4);
+    WaitForSong();
+    EXPECT_EQ(G().gCurrentSongIndex, 1);
+    EXPECT_EQ(SongHashPlaying(), songs_[0].hash);
+    EXPECT_EQ(Audio().IsActive(G().gMusicStream), 1);
+    EXPECT_EQ(G().gDefaultListHashes.size(), 2u);
 }
 
 TEST_F(PlaybackTest, NoNetworkKeepsTheOldSong) {

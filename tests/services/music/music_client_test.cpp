@@ -17,8 +17,8 @@
 
 namespace {
 
-using testsupport::FakeSong;
 using testsupport::Reply;
+using testsupport::ServiceSong;
 
 constexpr const char* kConfig = "\\configuration file\\To configure\\Sonaro配置.ini";
 constexpr const char* kLyricsFolder = "\\Sound\\音乐\\tmp\\歌词\\";
@@ -81,7 +81,7 @@ class MusicClientTest : public ::testing::Test {
     testsupport::TempFolder folder_;
     testsupport::FakeServer server_;
     testsupport::FakeMusicService service_{server_};
-    FakeSong song_;
+    ServiceSong song_;
 
     int index_ = 0;
     std::string name_, hash_;
@@ -278,7 +278,7 @@ TEST_F(MusicClientTest, ArtistPictureByWhatTheSongDataNames) {
     EXPECT_EQ(service_.Hits("/pic/" + song_.hash + ".png"), 1u);
 
     // The service's default picture: the box keeps what it shows, and it is never fetched.
-    FakeSong plain = song_;
+    ServiceSong plain = song_;
     plain.hash = "DEFAULTPICTURE";
     plain.picture.clear();
     plain.defaultPicture = true;
