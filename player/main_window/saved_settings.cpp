@@ -7,6 +7,7 @@
 #include "player/config/configuration.h"
 #include "player/globals.h"
 #include "player/main_window/main_window.h"
+#include "player/main_window/playback.h"
 #include "player/main_window/skin_pictures.h"
 #include "player/pending_hooks.h"
 #include "player/player_files.h"
