@@ -169,6 +169,9 @@ QWidget* MakeWidget(ControlImpl* impl, QWidget* parent) {
                              [impl, cellArgs](QTreeWidgetItem* item, int c) {
                                  RaiseOn(impl, Event::ItemClick, cellArgs(item, c));
                              });
+            new detail::SecondPressClick(list, [impl, cellArgs](QTreeWidgetItem* item, int c) {
+                RaiseOn(impl, Event::ItemClick, cellArgs(item, c));
+            });
             QObject::connect(list, &QTreeWidget::itemDoubleClicked, list,
                              [impl, cellArgs](QTreeWidgetItem* item, int c) {
                                  RaiseOn(impl, Event::ItemDoubleClick, cellArgs(item, c));
@@ -191,11 +194,13 @@ QWidget* MakeWidget(ControlImpl* impl, QWidget* parent) {
         case Kind::TreeList: {
             auto* tree = new QTreeWidget(parent);
             tree->setHeaderHidden(true);
-            QObject::connect(tree, &QTreeWidget::itemClicked, tree, [impl](QTreeWidgetItem* item, int) {
+            auto nodeClick = [impl](QTreeWidgetItem* item, int) {
                 EventArgs args;
                 args.index = item->data(0, Qt::UserRole).toInt();
                 RaiseOn(impl, Event::ItemClick, args);
-            });
+            };
+            QObject::connect(tree, &QTreeWidget::itemClicked, tree, nodeClick);
+            new detail::SecondPressClick(tree, nodeClick);
             widget = tree;
             break;
         }

@@ -95,6 +95,34 @@ bool EventRelay::eventFilter(QObject* watched, QEvent* event) {
 
 // ---------------------------------------------------------------------------------------------------------
 
+SecondPressClick::SecondPressClick(QTreeWidget* view, Click click)
+    : QObject(view), view_(view), click_(std::move(click)) {
+    view->viewport()->installEventFilter(this);
+}
+
+bool SecondPressClick::eventFilter(QObject* watched, QEvent* event) {
+    const auto type = event->type();
+    if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton) {
+            const QPoint at = mouse->position().toPoint();
+            const QModelIndex index = view_->indexAt(at);
+            // The view itself treats a double-click on another item than the first press as a new press,
+            // which gives its own click on release.
+            const bool second = type == QEvent::MouseButtonDblClick && index.isValid() && index == pressed_;
+            pressed_ = index;
+            if (second) {
+                if (QTreeWidgetItem* item = view_->itemAt(at)) {
+                    click_(item, index.column());
+                }
+            }
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+
 FormWidget::FormWidget(WindowImpl* window)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), window_(window) {
     setAttribute(Qt::WA_TranslucentBackground);
@@ -383,6 +411,8 @@ void IconListWidget::mousePressEvent(QMouseEvent* event) {
 }
 
 void IconListWidget::mouseDoubleClickEvent(QMouseEvent* event) {
+    // The second press of a double-click is a click too (a pad hit twice quickly plays twice).
+    mousePressEvent(event);
     const int item = ItemAt(event->position().toPoint());
     if (item != 0 && event->button() == Qt::LeftButton) {
         EventArgs args = MouseArgs(event);
