@@ -120,7 +120,11 @@ void LayoutEffectsArea() {
     kit::GroupBox& area = Main().Get<kit::GroupBox>("分组框_底部");
     const int width = area.Width();
     const int height = area.Height();
-    const double step = width / 6.0;
+    // The row of categories ends where the output-device list begins (it lies in the same band at the top
+    // of the area), so neither covers the other and both take the mouse.
+    const int deviceListLeft = Main().Get<kit::ComboBox>("组合框_播放通道").Left();
+    const int rowWidth = deviceListLeft > 0 && deviceListLeft < width ? deviceListLeft : width;
+    const double step = rowWidth / 6.0;
     double left = 0;
     for (const Category& category : kCategories) {
         kit::SuperButton& button = Main().Get<kit::SuperButton>(category.button);
