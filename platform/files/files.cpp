@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <mutex>
 #include <random>
 #include <system_error>
@@ -101,6 +102,19 @@ bool ReadChunks(int fd, Sink sink) {
         if (!sink(buffer, static_cast<std::size_t>(n)))
             return false;
     }
+}
+
+// Opens a file for reading only when it is a regular file of at most maxBytes; -1 otherwise. The open does
+// not wait: a FIFO without a writer would block a plain open for good.
+int OpenRegular(const fs::path& path, std::size_t maxBytes) {
+    Fd in(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    struct stat st {};
+    if (in.fd < 0 || ::fstat(in.fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+        static_cast<std::uintmax_t>(st.st_size) > maxBytes)
+        return -1;
+    // Regular files ignore O_NONBLOCK; cleared all the same so reads behave as plain reads.
+    ::fcntl(in.fd, F_SETFL, ::fcntl(in.fd, F_GETFL) & ~O_NONBLOCK);
+    return in.Release();
 }
 
 // A temporary file beside `target`, opened for writing; its path is stored in `tempPath`.
@@ -249,26 +263,42 @@ std::string ReadFile(std::string_view gbkPath) {
     return ok ? bytes : std::string();
 }
 
+std::string ReadRegularFile(std::string_view gbkPath, std::size_t maxBytes) {
+    Fd in(OpenRegular(ToNativePath(gbkPath), maxBytes));
+    if (in.fd < 0)
+        return {};
+    std::string bytes;
+    bool ok = ReadChunks(in.fd, [&](const char* data, std::size_t size) {
+        if (size > maxBytes - bytes.size())
+            return false;  // grew past the bound while it was read
+        bytes.append(data, size);
+        return true;
+    });
+    return ok ? bytes : std::string();
+}
+
 bool WriteFile(std::string_view gbkPath, std::string_view bytes) {
     return ReplaceAtomically(ToNativePath(gbkPath),
                              [&](int fd) { return WriteAll(fd, bytes.data(), bytes.size()); });
 }
 
-bool CopyFile(std::string_view fromGbkPath, std::string_view toGbkPath) {
+bool CopyFile(std::string_view fromGbkPath, std::string_view toGbkPath, std::size_t maxBytes) {
     fs::path from = ToNativePath(fromGbkPath);
     fs::path to = ToNativePath(toGbkPath);
-    Fd in(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
+    Fd in(OpenRegular(from, maxBytes));
     if (in.fd < 0)
-        return false;
-    struct stat st {};
-    if (::fstat(in.fd, &st) != 0 || !S_ISREG(st.st_mode))
         return false;
     std::error_code ec;
     if (fs::equivalent(from, to, ec) && !ec)
         return true;  // onto itself: nothing to do, nothing truncated
+    std::size_t copied = 0;
     return ReplaceAtomically(to, [&](int fd) {
-        return ReadChunks(in.fd,
-                          [&](const char* data, std::size_t size) { return WriteAll(fd, data, size); });
+        return ReadChunks(in.fd, [&](const char* data, std::size_t size) {
+            if (size > maxBytes - copied)
+                return false;  // grew past the bound while it was copied
+            copied += size;
+            return WriteAll(fd, data, size);
+        });
     });
 }
 

@@ -10,6 +10,7 @@
 // under the program folder too. On disk every name is UTF-8.
 //
 // Every operation reports failure as a value (false, empty bytes, an empty list) and never throws.
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -39,14 +40,22 @@ bool FolderExists(std::string_view gbkPath);
 // The whole content of a file; empty bytes when it cannot be read.
 std::string ReadFile(std::string_view gbkPath);
 
+// The whole content of a file that a setting, a folder listing or a user named, read only when the path is a
+// regular file (a link to one counts) of at most maxBytes: empty bytes for a folder, a FIFO, a device, a
+// larger file or one that grows past maxBytes while it is read. Opening never waits (a FIFO without a
+// writer), and no more than maxBytes + 1 bytes are ever read.
+std::string ReadRegularFile(std::string_view gbkPath, std::size_t maxBytes);
+
 // Writes the whole file, creating or replacing it. The bytes go to a temporary file in the same folder, are
 // flushed to disk and then renamed into place, so a reader sees the old or the new content, never a part.
 // An existing file keeps its permission bits. False when the folder is missing or the write fails.
 bool WriteFile(std::string_view gbkPath, std::string_view bytes);
 
 // Copies a file, replacing the target (through a temporary file and a rename, as WriteFile). Copying a file
-// onto itself leaves it untouched and succeeds. False when the source is not a readable file.
-bool CopyFile(std::string_view fromGbkPath, std::string_view toGbkPath);
+// onto itself leaves it untouched and succeeds. False, with the target untouched, when the source is not a
+// readable regular file of at most maxBytes (a FIFO or a device is never opened for a wait or read on).
+bool CopyFile(std::string_view fromGbkPath, std::string_view toGbkPath,
+              std::size_t maxBytes = static_cast<std::size_t>(-1));
 
 // Deletes one file (not a folder).
 bool DeleteFile(std::string_view gbkPath);

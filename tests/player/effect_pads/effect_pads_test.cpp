@@ -4,6 +4,7 @@
 #include "player/main_window/effect_pads.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
@@ -11,6 +12,7 @@
 #include <QTest>
 #include <QWindow>
 #include <cmath>
+#include <fstream>
 #include <set>
 
 #include "platform/kit/internal/control_impl.h"
@@ -365,6 +367,25 @@ TEST_F(EffectPadsTest, ImportThroughTheDialog) {
     EXPECT_EQ(responder_->fileDialogs.size(), 3u);
     ImportCustomEffects();
     EXPECT_EQ(responder_->fileDialogs.size(), 3u) << "only from the user's own category";
+}
+
+// Files a user picks are copied only when they are regular files of a clip's size: a FIFO, a device or a
+// huge file leaves the board as it was instead of hanging the window.
+TEST_F(EffectPadsTest, ImportCopiesOnlyRegularFilesOfAClipsSize) {
+    const std::filesystem::path outside = folder_.Path() / "outside";
+    std::filesystem::create_directories(outside);
+    ASSERT_EQ(mkfifo((outside / "fifo.mp3").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", outside / "zero.mp3");
+    { std::ofstream((outside / "huge.mp3").string(), std::ios::binary).put('x'); }
+    ASSERT_EQ(truncate((outside / "huge.mp3").c_str(), std::int64_t{3} << 30), 0);
+    PutFile("\\outside\\ok.mp3", ding_);
+    StartPlayer();
+    Click("超级按钮_自定义");
+    responder_->fileAnswers = {{(outside / "fifo.mp3").string(), (outside / "zero.mp3").string(), "/dev/zero",
+                                (outside / "huge.mp3").string(), (outside / "ok.mp3").string()}};
+    ClickPad(1);  // the add pad
+    EXPECT_EQ(Pads(), (std::vector<std::string>{"ok", "+"}));
+    EXPECT_EQ(files::ListFiles("\\Sound\\自定义音效\\*.*"), std::vector<std::string>{"ok.mp3"});
 }
 
 TEST_F(EffectPadsTest, AddToCustomCopiesUnderThePadText) {
