@@ -1,16 +1,20 @@
 #include "platform/files/files.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <mutex>
 #include <random>
 #include <system_error>
+#include <thread>
 
 #include "platform/codepage/codepage.h"
 #include "platform/codepage/gbk_text.h"
@@ -117,13 +121,57 @@ int OpenRegular(const fs::path& path, std::size_t maxBytes) {
     return in.Release();
 }
 
+// The start of the names of `target`'s temporary files: "." + name + ".tmp-", then the writer's process id.
+std::string TempPrefix(const fs::path& target) {
+    return "." + target.filename().string() + ".tmp-";
+}
+
+// Removes the temporary files of `target` whose writer process is gone (a write that was killed). Those of
+// running processes stay: they may be writing right now.
+void RemoveStaleTemps(const fs::path& target) {
+    const std::string prefix = TempPrefix(target);
+    std::error_code ec;
+    fs::directory_iterator it(target.parent_path().empty() ? fs::path(".") : target.parent_path(), ec);
+    if (ec)
+        return;
+    for (const fs::directory_entry& entry : it) {
+        const std::string name = entry.path().filename().string();
+        if (name.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        const std::string rest = name.substr(prefix.size());
+        const std::size_t digits = rest.find_first_not_of("0123456789");
+        if (digits == 0 || digits == std::string::npos || rest[digits] != '-')
+            continue;
+        const long pid = std::strtol(rest.substr(0, digits).c_str(), nullptr, 10);
+        if (pid <= 0 || (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)) {
+            struct stat st {};
+            if (::lstat(entry.path().c_str(), &st) == 0 && S_ISREG(st.st_mode))
+                ::unlink(entry.path().c_str());
+        }
+    }
+}
+
+// Follows symbolic links from `path` to the file they finally name (which may not exist yet).
+fs::path FollowLinks(fs::path path) {
+    for (int hop = 0; hop < 40; ++hop) {
+        std::error_code ec;
+        if (!fs::is_symlink(fs::symlink_status(path, ec)) || ec)
+            return path;
+        fs::path next = fs::read_symlink(path, ec);
+        if (ec)
+            return path;
+        path = next.is_absolute() ? next : path.parent_path() / next;
+    }
+    return path;
+}
+
 // A temporary file beside `target`, opened for writing; its path is stored in `tempPath`.
 int CreateTempBeside(const fs::path& target, fs::path& tempPath) {
     static std::atomic<unsigned> counter{0};
     static const unsigned seed = std::random_device{}();
     for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string name = "." + target.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" +
-                           std::to_string(seed) + "-" + std::to_string(counter++);
+        std::string name = TempPrefix(target) + std::to_string(::getpid()) + "-" + std::to_string(seed) +
+                           "-" + std::to_string(counter++);
         tempPath = target.parent_path() / name;
         int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0)
@@ -165,6 +213,7 @@ bool ReplaceAtomically(const fs::path& target, Fill fill) {
         return false;
     }
     SyncFolder(target.parent_path());
+    RemoveStaleTemps(target);
     return true;
 }
 
@@ -263,18 +312,66 @@ std::string ReadFile(std::string_view gbkPath) {
     return ok ? bytes : std::string();
 }
 
-std::string ReadRegularFile(std::string_view gbkPath, std::size_t maxBytes) {
-    Fd in(OpenRegular(ToNativePath(gbkPath), maxBytes));
+namespace {
+
+bool ReadRegularNative(const fs::path& path, std::size_t maxBytes, std::string& bytes) {
+    bytes.clear();
+    Fd in(OpenRegular(path, maxBytes));
     if (in.fd < 0)
-        return {};
-    std::string bytes;
+        return false;
     bool ok = ReadChunks(in.fd, [&](const char* data, std::size_t size) {
         if (size > maxBytes - bytes.size())
             return false;  // grew past the bound while it was read
         bytes.append(data, size);
         return true;
     });
-    return ok ? bytes : std::string();
+    if (!ok)
+        bytes.clear();
+    return ok;
+}
+
+}  // namespace
+
+bool ReadRegularFile(std::string_view gbkPath, std::size_t maxBytes, std::string& bytes) {
+    return ReadRegularNative(ToNativePath(gbkPath), maxBytes, bytes);
+}
+
+std::string ReadRegularFile(std::string_view gbkPath, std::size_t maxBytes) {
+    std::string bytes;
+    ReadRegularFile(gbkPath, maxBytes, bytes);
+    return bytes;
+}
+
+bool UpdateFile(
+    std::string_view gbkPath, std::size_t maxBytes,
+    const std::function<std::optional<std::string>(const std::optional<std::string>& current)>& update) {
+    const fs::path target = FollowLinks(ToNativePath(gbkPath));
+    // The folder is locked, not the file: the file is replaced by a rename at every write, and a lock on it
+    // would stay with the replaced copy.
+    Fd folder(::open(target.parent_path().empty() ? "." : target.parent_path().c_str(),
+                     O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.fd < 0)
+        return false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (::flock(folder.fd, LOCK_EX | LOCK_NB) != 0) {
+        if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    std::optional<std::string> current;
+    struct stat st {};
+    if (::lstat(target.c_str(), &st) == 0) {
+        current.emplace();
+        if (!ReadRegularNative(target, maxBytes, *current))
+            return false;  // not a file we may read: it is left as it is
+    } else if (errno != ENOENT) {
+        return false;
+    }
+    const std::optional<std::string> next = update(current);
+    if (!next)
+        return true;
+    return ReplaceAtomically(target, [&](int fd) { return WriteAll(fd, next->data(), next->size()); });
+    // The folder's lock goes with its descriptor.
 }
 
 bool WriteFile(std::string_view gbkPath, std::string_view bytes) {
