@@ -48,6 +48,7 @@ TEST_F(SavedSettingsTest, FreshInstallation) {
     EXPECT_EQ(Main().Get<kit::GroupBox>("分组框_底部").Transparency(), 255);
     EXPECT_EQ(Skin().Alpha(), 255);
     EXPECT_EQ(Skin().Look(), 7);
+    EXPECT_EQ(Skin().BackgroundColour(), 0xFF00A4F7u) << "the form's colour stays when none is stored";
 
     ApplyOutputDevice();
     EXPECT_EQ(Devices().Selection(), 1);
