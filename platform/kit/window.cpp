@@ -205,13 +205,13 @@ QWidget* MakeWidget(ControlImpl* impl, QWidget* parent) {
             tree->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
             QObject::connect(tree->verticalScrollBar(), &QScrollBar::valueChanged, tree,
                              [impl](int) { RaiseOn(impl, Event::Scrolled); });
-            auto nodeClick = [impl](QTreeWidgetItem* item, int) {
+            // A node click opens or closes the node, so a double-click stays one click here: a user who
+            // double-clicks a node to open it would otherwise see it open and close again.
+            QObject::connect(tree, &QTreeWidget::itemClicked, tree, [impl](QTreeWidgetItem* item, int) {
                 EventArgs args;
                 args.index = item->data(0, Qt::UserRole).toInt();
                 RaiseOn(impl, Event::ItemClick, args);
-            };
-            QObject::connect(tree, &QTreeWidget::itemClicked, tree, nodeClick);
-            new detail::SecondPressClick(tree, nodeClick);
+            });
             widget = tree;
             break;
         }

@@ -91,7 +91,8 @@ TEST_F(KitTest, ControlEventsReachTheirHandlers) {
     EXPECT_EQ(seen.size(), 3u);
 }
 
-// Every press is a click, also the second press of a fast double-click: Qt delivers that press as a
+// Every press is a click, also the second press of a fast double-click (but on a tree node, whose click
+// opens or closes it): Qt delivers that press as a
 // double-click event only, and a user hammering a button or an item expects each press to count. The
 // clicks go through the window as the platform delivers them, so Qt itself makes the double-click.
 TEST_F(KitTest, EachPressOfADoubleClickIsAClick) {
@@ -150,7 +151,7 @@ TEST_F(KitTest, EachPressOfADoubleClickIsAClick) {
          kit::Event::ItemDoubleClick,
          treeWidget->viewport(),
          treeWidget->visualItemRect(treeWidget->topLevelItem(0)).center(),
-         {"click 1", "click 1"}},
+         {"click 1"}},  // a node click opens or closes the node: a double-click does it once
     };
     QWindow* handle = button.Impl().widget->window()->windowHandle();
     ASSERT_NE(handle, nullptr);
