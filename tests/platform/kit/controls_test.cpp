@@ -92,9 +92,9 @@ TEST_F(KitTest, ControlEventsReachTheirHandlers) {
 }
 
 // Every press is a click, also the second press of a fast double-click (but on a tree node, whose click
-// opens or closes it): Qt delivers that press as a
-// double-click event only, and a user hammering a button or an item expects each press to count. The
-// clicks go through the window as the platform delivers them, so Qt itself makes the double-click.
+// opens or closes it): Qt delivers that press as a double-click event only, and a user hammering a button
+// or an item expects each press to count. The clicks go through the window as the platform delivers them,
+// so Qt itself makes the double-click.
 TEST_F(KitTest, EachPressOfADoubleClickIsAClick) {
     kit::Window window(SampleForm());
     window.Load();
