@@ -170,7 +170,7 @@ QWidget* MakeWidget(ControlImpl* impl, QWidget* parent) {
                              [impl, cellArgs](QTreeWidgetItem* item, int c) {
                                  RaiseOn(impl, Event::ItemClick, cellArgs(item, c));
                              });
-            new detail::SecondPressClick(list, [impl, cellArgs](QTreeWidgetItem* item, int c) {
+            new detail::SecondPressClick(list, impl, [impl, cellArgs](QTreeWidgetItem* item, int c) {
                 RaiseOn(impl, Event::ItemClick, cellArgs(item, c));
             });
             QObject::connect(list, &QTreeWidget::itemDoubleClicked, list,

@@ -24,16 +24,18 @@ class EventRelay : public QObject {
 };
 
 // Qt delivers the second press of a fast double-click as a double-click event only, and an item view then
-// reports no click for it. To the user every press is a click, so this filter on the view's viewport raises
-// the item click for that press, before the view reports the double-click.
+// reports no click for it. Where the control gives the double-click no meaning of its own, that press would
+// be lost, so this filter on the view's viewport raises the item click for it. A control with a double-click
+// handler keeps one click and one double-click, as the user means it.
 class SecondPressClick : public QObject {
   public:
     using Click = std::function<void(QTreeWidgetItem* item, int column)>;
-    SecondPressClick(QTreeWidget* view, Click click);
+    SecondPressClick(QTreeWidget* view, ControlImpl* impl, Click click);
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     QTreeWidget* view_;
+    ControlImpl* impl_;
     Click click_;
     QPersistentModelIndex pressed_;  // the item under the last left press
 };
