@@ -12,10 +12,6 @@ void SelectModeShuffle() {}
 void PlaySongListItem(int) {}
 void ClearLyricLines() {}
 void PlayGreeting() {}
-bool IsInternetConnected() {
-    return false;
-}
-void CheckForUpdate() {}
 void RegisterLyricsWindowClass() {}
 
 bool OnMainWindowCanClose() {
