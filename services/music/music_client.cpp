@@ -223,6 +223,6 @@ void ShowArtistPicture() {
     }
     if (address == DefaultArtistPictureUrl())
         return;
-    const net::Response response = ReadService(address, kMaxPictureBytes);
+    const net::Response response = ReadService(address, kMaxArtistPictureBytes);
     host.setArtistPicture(Succeeded(response) ? response.body : std::string());
 }

@@ -73,7 +73,7 @@ inline constexpr const char* kLyricsCacheFolder = "\\Sound\\音乐\\tmp";
 
 // Bounds of the client's reads.
 inline constexpr std::size_t kMaxSongDataBytes = 2 * 1024 * 1024;
-inline constexpr std::size_t kMaxPictureBytes = 8 * 1024 * 1024;
+inline constexpr std::size_t kMaxArtistPictureBytes = 8 * 1024 * 1024;
 inline constexpr std::size_t kMaxLyricsFileBytes = 2 * 1024 * 1024;
 inline constexpr int kServiceTimeoutMs = 10000;   // connect and idle
 inline constexpr int kServiceDeadlineMs = 20000;  // the whole read

@@ -305,7 +305,7 @@ TEST_F(MusicClientTest, ArtistPictureByWhatTheSongDataNames) {
 }
 
 TEST_F(MusicClientTest, ABadPictureAddressOrAnswerGivesNoPicture) {
-    const std::string big(kMaxPictureBytes + 1, 'x');
+    const std::string big(kMaxArtistPictureBytes + 1, 'x');
     Reply tooBig;
     tooBig.body = big;
     server_.Route("/pic/big.png", tooBig);
