@@ -1,5 +1,6 @@
 #include "platform/profile/profile.h"
 
+#include <utility>
 #include <vector>
 
 #include "platform/codepage/gbk_text.h"
@@ -202,7 +203,12 @@ bool WritePrivateProfileStringA(std::string_view section, std::optional<std::str
     for (std::size_t i = header + 1; i < end; ++i) {
         std::optional<KeyLine> kv = ParseKeyLine(lines[i].text);
         if (kv && gbk::EqualsIgnoreCase(kv->key, *key)) {
-            lines[i].text = std::string(kv->key) + "=" + std::string(*value);
+            std::string text = std::string(kv->key) + "=" + std::string(*value);
+            // The line already reads so, byte for byte: the file stays as it is, without a rewrite that
+            // waits for the disk (the version key is written at every start).
+            if (lines[i].text == text)
+                return true;
+            lines[i].text = std::move(text);
             return files::WriteFile(gbkPath, Join(lines));
         }
     }

@@ -24,6 +24,8 @@ class EventRelay : public QObject {
 class FormWidget : public QWidget {
   public:
     explicit FormWidget(WindowImpl* window);
+    // Gives the window system's window and its pixel buffer back (a destroyed kit window never shows again).
+    void ReleaseNativeWindow() { destroy(); }
 
   protected:
     void paintEvent(QPaintEvent* event) override;
