@@ -7,9 +7,10 @@
 //    with its whole initialisation, message loop) in a copy of the program folder;
 //  - the floor: startup_floor, a bare Qt program that shows the main window's widgets with their captions
 //    in a frameless 963 x 577 window and does nothing else.
-// Each reports the time from just before its process was started to the main window's first paint, and its
-// resident memory after 1.5 s at idle. The machine is shared and noisy: only the ratio of the two, measured
-// side by side, means something. Prints every run, the medians and the ratios.
+// Each reports the time from just before its process was started to the main window's first paint (and the
+// processor time it used up to then), and its resident memory after 1.5 s at idle. The machine is shared and
+// noisy: only the ratio of the two, measured side by side, means something. Prints every run, the medians and
+// the ratios.
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -47,6 +48,7 @@ constexpr double kMemoryGoal = 1.2;
 
 struct Sample {
     double ms = 0;
+    double cpuMs = 0;  // processor time of all its threads up to the same point
     long kb = 0;
 };
 
@@ -66,10 +68,11 @@ void ReportWhenShown(long long started) {
         }
         QCoreApplication::processEvents();
         const double shownMs = (bench::NowNs() - started) / 1e6;
+        const double processorMs = bench::ProcessorMs();
         QEventLoop idle;
         QTimer::singleShot(1500, &idle, &QEventLoop::quit);
         idle.exec();
-        std::printf("%.1f %ld\n", shownMs, bench::ResidentKb());
+        std::printf("%.1f %.1f %ld\n", shownMs, processorMs, bench::ResidentKb());
         std::fflush(stdout);
         _exit(0);
     });
@@ -135,7 +138,7 @@ bool Measure(std::vector<std::string> args, Sample* sample) {
     const ssize_t length = read(pipeFds[0], buffer, sizeof(buffer) - 1);
     close(pipeFds[0]);
     waitpid(pid, nullptr, 0);
-    return length > 0 && std::sscanf(buffer, "%lf %ld", &sample->ms, &sample->kb) == 2;
+    return length > 0 && std::sscanf(buffer, "%lf %lf %ld", &sample->ms, &sample->cpuMs, &sample->kb) == 3;
 }
 
 template <class T>
@@ -162,7 +165,7 @@ int main(int argc, char** argv) {
     const std::vector<std::string> floor = {(self.parent_path() / "startup_floor").string(), kStartTime,
                                             formFile};
 
-    std::vector<double> playerMs, floorMs, timeRatios, memoryRatios;
+    std::vector<double> playerMs, floorMs, timeRatios, cpuRatios, memoryRatios;
     std::vector<long> playerKb, floorKb;
     for (int i = 0; i < runs; ++i) {
         Sample p, f;
@@ -173,23 +176,30 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "run %d: a process reported nothing\n", i + 1);
             return 1;
         }
-        std::printf("run %d: player %.1f ms %ld KiB, floor %.1f ms %ld KiB (%.2fx time, %.2fx memory)\n",
-                    i + 1, p.ms, p.kb, f.ms, f.kb, p.ms / f.ms, static_cast<double>(p.kb) / f.kb);
+        std::printf(
+            "run %d: player %.1f ms (processor %.1f ms) %ld KiB, floor %.1f ms (processor %.1f ms) %ld KiB"
+            " (%.2fx time, %.2fx processor, %.2fx memory)\n",
+            i + 1, p.ms, p.cpuMs, p.kb, f.ms, f.cpuMs, f.kb, p.ms / f.ms, p.cpuMs / f.cpuMs,
+            static_cast<double>(p.kb) / f.kb);
         playerMs.push_back(p.ms);
         floorMs.push_back(f.ms);
         playerKb.push_back(p.kb);
         floorKb.push_back(f.kb);
         timeRatios.push_back(p.ms / f.ms);
+        cpuRatios.push_back(p.cpuMs / f.cpuMs);
         memoryRatios.push_back(static_cast<double>(p.kb) / f.kb);
     }
     const double timeRatio = Median(timeRatios);
     const double memoryRatio = Median(memoryRatios);
     std::printf("median of %d runs: player %.1f ms, floor %.1f ms; player %ld KiB, floor %ld KiB\n", runs,
                 Median(playerMs), Median(floorMs), Median(playerKb), Median(floorKb));
+    // The processor time is less shaken by other work on the machine than the time on the clock; it is shown
+    // beside it, the goal is on the clock.
     std::printf(
-        "ratio to the floor (median of the runs' ratios): time %.2fx (goal at most %.2fx, %s), "
-        "memory %.2fx (goal at most %.2fx, %s)\n",
-        timeRatio, kTimeGoal, timeRatio <= kTimeGoal ? "met" : "missed", memoryRatio, kMemoryGoal,
-        memoryRatio <= kMemoryGoal ? "met" : "missed");
+        "ratio to the floor (median of the runs' ratios): time %.2fx (goal at most %.2fx, %s), processor "
+        "time "
+        "%.2fx, memory %.2fx (goal at most %.2fx, %s)\n",
+        timeRatio, kTimeGoal, timeRatio <= kTimeGoal ? "met" : "missed", Median(cpuRatios), memoryRatio,
+        kMemoryGoal, memoryRatio <= kMemoryGoal ? "met" : "missed");
     return 0;
 }

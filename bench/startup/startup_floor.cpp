@@ -7,7 +7,8 @@
 // own form: kind, index of the container (-1: the window), place, size, shown or hidden, font size in pixels,
 // caption (UTF-8, "\n" for a line break), separated by tabs. The same Qt widget classes as the kit's stand
 // for each kind, with the application's default font, in a frameless translucent 963 x 577 window. Prints
-// the time from the start given to the window's first paint, and the resident memory after 1.5 s at idle.
+// the time from the start given to the window's first paint, the processor time used up to then, and the
+// resident memory after 1.5 s at idle.
 #include <unistd.h>
 
 #include <QAbstractButton>
@@ -213,10 +214,11 @@ int main(int argc, char** argv) {
     QTimer::singleShot(0, [started] {
         QCoreApplication::processEvents();
         const double shownMs = (bench::NowNs() - started) / 1e6;
+        const double processorMs = bench::ProcessorMs();
         QEventLoop idle;
         QTimer::singleShot(1500, &idle, &QEventLoop::quit);
         idle.exec();
-        std::printf("%.1f %ld\n", shownMs, bench::ResidentKb());
+        std::printf("%.1f %.1f %ld\n", shownMs, processorMs, bench::ResidentKb());
         std::fflush(stdout);
         _exit(0);
     });

@@ -1,5 +1,7 @@
 #pragma once
-// The resident memory of the calling process, for the benchmarks.
+// The resident memory and the processor time of the calling process, for the benchmarks.
+#include <sys/resource.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -16,6 +18,14 @@ inline long ResidentKb() {
         }
     }
     return -1;
+}
+
+// Processor time used so far by every thread of the process (user and system), in milliseconds.
+inline double ProcessorMs() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
 }
 
 }  // namespace bench
