@@ -9,14 +9,9 @@ void SelectModeRepeatOne() {}
 void SelectModeSequential() {}
 void SelectModeListLoop() {}
 void SelectModeShuffle() {}
-void LoadPlaylistFiles() {}
-void ShowPlaylistPanel() {}
-void OnListTreeNodeClick(int) {}
+void PlaySongListItem(int) {}
+void ClearLyricLines() {}
 void PlayGreeting() {}
-bool IsInternetConnected() {
-    return false;
-}
-void CheckForUpdate() {}
 void RegisterLyricsWindowClass() {}
 
 bool OnMainWindowCanClose() {
