@@ -157,6 +157,10 @@ int main(int argc, char** argv) {
     const int runs = argc >= 2 ? std::max(1, std::atoi(argv[1])) : 7;
 
     const bench::ProgramCopy copy("startup-bench");
+    // Nothing leaves the machine: the start-up's connectivity probe asks a closed local port and fails at
+    // once, as on a machine without the network (no update check follows).
+    ::setenv("SONARO_PROBE_URL", "http://127.0.0.1:9/", 1);
+    ::setenv("SONARO_VERSION_URL", "http://127.0.0.1:9/version", 1);
     const std::string folder = copy.Program().string();
     const std::string formFile = (copy.Program().parent_path() / "main-window.form").string();
     WriteFormFile(formFile);
