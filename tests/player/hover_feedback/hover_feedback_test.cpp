@@ -99,11 +99,9 @@ struct HoverCase {
 };
 
 TEST_F(HoverFeedbackTest, EveryControlShowsItsPointerAndHintAndLeavingRestoresIt) {
-    // The board's category buttons show on the effects tab; the volume slider pops up over the board, as its
-    // button shows it.
+    // The board's category buttons show on the effects tab; the volume slider pops up with its button.
     playertest::ClickButton(Main().Get<kit::SuperButton>("超级按钮_音效"));
-    Main().Get<kit::Slider>("滑块条_音量").SetVisible(true);
-    WidgetOf("滑块条_音量")->raise();
+    playertest::ClickButton(Main().Get<kit::SuperButton>("超级按钮_音量"));
 
     const HoverCase cases[] = {
         {"超级按钮_上一曲", Pointer::Hand, "上一曲", Pointer::Arrow, false},
