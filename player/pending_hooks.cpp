@@ -1,9 +1,14 @@
 #include "player/pending_hooks.h"
 
+#include "platform/codepage/codepage.h"
+#include "platform/files/files.h"
 #include "platform/kit/runtime.h"
+#include "player/settings_window/settings_window.h"
+#include "player/skin_window/skin_window.h"
 
 void OpenDesktopLyricsWindow(const std::string&) {}
 void SetDesktopLyricsNormalColours(int, int, int, int) {}
+void SetDesktopLyricsHighlightColours(int, int, int, int) {}
 void SelectModeSinglePlay() {}
 void SelectModeRepeatOne() {}
 void SelectModeSequential() {}
@@ -17,6 +22,13 @@ bool IsInternetConnected() {
     return false;
 }
 void CheckForUpdate() {}
+void StartUpdater() {
+    // The runtime takes GBK paths; the program folder's own name comes from the file system as UTF-8.
+    kit::StartProgram(codepage::Utf8ToGbk(files::ToNativePath("\\Sonaro更新").string()));
+}
+bool IsPublishedVersionNewer(const std::string& local, const std::string& published) {
+    return local < published;
+}
 void RegisterLyricsWindowClass() {}
 
 bool OnMainWindowCanClose() {
@@ -27,5 +39,12 @@ void OnMainWindowDestroying() {
 }
 void OnMainWindowMoved() {}
 void OnMainWindowTrayEvent(int) {}
-void OnMainCaptionButtonClick(int) {}
+void OnMainCaptionButtonClick(int button) {
+    // Until the frame's handlers stand, the two custom caption buttons open their windows.
+    if (button == 1) {
+        OpenSkinWindow();
+    } else if (button == 2) {
+        OpenSettingsWindow();
+    }
+}
 void OnAvatarMouseDown() {}

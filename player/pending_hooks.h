@@ -10,6 +10,8 @@
 void OpenDesktopLyricsWindow(const std::string& text);
 // SetNormalColours(top, bottom, outline, fill mode), then Redraw (also while no window is open).
 void SetDesktopLyricsNormalColours(int top, int bottom, int outline, int fillMode);
+// SetHighlightColours(top, bottom, outline, fill mode), then Redraw (also while no window is open).
+void SetDesktopLyricsHighlightColours(int top, int bottom, int outline, int fillMode);
 // The play-mode select routines: hide the mode pop-up, check the mode's button, set gPlayMode and the
 // mode button's picture by the look.
 void SelectModeSinglePlay();
@@ -28,6 +30,12 @@ void PlayGreeting();
 // (services/web) in its place.
 bool IsInternetConnected();
 void CheckForUpdate();
+// Starts the program folder's updater without arguments and without waiting; a failed start is not reported.
+// Until the update hand-over stands it starts the updater's file directly.
+void StartUpdater();
+// The system's one version comparison: true when the published version is newer than the local one. Until
+// it stands the texts compare byte by byte, as the start-up check compares them.
+bool IsPublishedVersionNewer(const std::string& local, const std::string& published);
 // The desktop-lyrics module's start-up.
 void RegisterLyricsWindowClass();
 

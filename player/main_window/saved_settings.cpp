@@ -1,5 +1,10 @@
 #include "player/main_window/saved_settings.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -66,17 +71,15 @@ void ApplyPlayMode() {
 }
 
 void ApplyLook() {
-    kit::SkinControl& skin = Main().Window().Skin();
     if (!Setting(config::kSkinSection, config::kSkinPictureKey).empty()) {
-        skin.SetLook(3);
-        skin.SetBackgroundColour(0);
-        skin.SetBackgroundPicture(files::ReadFile(Setting(config::kSkinSection, config::kSkinPictureKey)));
+        // A picture that cannot be shown (gone, not a regular file, too large, not a picture) leaves the
+        // picture look without a picture, as a missing file does.
+        ApplyPictureLook(ReadBackgroundPicture(Setting(config::kSkinSection, config::kSkinPictureKey)));
         return;
     }
     const std::string colour = Setting(config::kSkinSection, config::kBackgroundColourKey);
     if (!colour.empty()) {
-        skin.SetLook(7);
-        skin.SetBackgroundColour(ColourBits(TextToInteger(colour)));
+        ApplyColourLook(ColourBits(TextToInteger(colour)));
     }
 }
 
@@ -87,16 +90,82 @@ void ApplySavedSettings() {
     ApplyDesktopLyrics();
     ApplyPlayMode();
 
-    const int panels =
-        TextToInteger(Setting(config::kTransparencySection, config::kPanelTransparencyKey, "255"));
-    Main().Get<kit::GroupBox>("分组框_列表和歌词").SetTransparency(panels);
-    Main().Get<kit::GroupBox>("分组框_底部").SetTransparency(panels);
-    // Stored up to 305 by the skin window; the frame takes at most 255.
-    Main().Window().Skin().SetAlpha(
-        TextToInteger(Setting(config::kTransparencySection, config::kWindowAlphaKey, "255")));
+    ApplyPanelTransparency(
+        TextToInteger(Setting(config::kTransparencySection, config::kPanelTransparencyKey, "255")));
+    // A hand-edited or older value (up to 305, or below 50) is brought into the range the slider can set.
+    ApplyWindowAlpha(TextToInteger(Setting(config::kTransparencySection, config::kWindowAlphaKey, "255")));
 
     const int lyricsColour =
         TextToInteger(Setting(config::kSkinSection, config::kLyricsColourKey, "-146382"));
     ApplyLook();
     SetDesktopLyricsNormalColours(lyricsColour, lyricsColour, 0, 1);
+}
+
+int ClampWindowAlpha(int alpha) {
+    return std::clamp(alpha, kLowestWindowAlpha, 255);
+}
+
+std::string ReadBackgroundPicture(std::string_view gbkPath) {
+    const std::string native = files::ToNativePath(gbkPath).string();
+    struct stat info {};
+    // Checked before opening, so a FIFO or a device is never opened; checked again on what was opened.
+    if (gbkPath.empty() || stat(native.c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||
+        info.st_size > kMaxBackgroundPictureBytes) {
+        return {};
+    }
+    const int fd = open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        return {};
+    }
+    std::string bytes;
+    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= kMaxBackgroundPictureBytes) {
+        bytes.resize(static_cast<std::size_t>(info.st_size) + 1);
+        std::size_t got = 0;
+        while (got < bytes.size()) {
+            const ssize_t n = read(fd, bytes.data() + got, bytes.size() - got);
+            if (n <= 0) {
+                break;
+            }
+            got += static_cast<std::size_t>(n);
+        }
+        // A file that grew past its size while it was read is refused as well.
+        bytes.resize(got > static_cast<std::size_t>(kMaxBackgroundPictureBytes) ? 0 : got);
+    }
+    close(fd);
+    return kit::IsDecodablePicture(bytes) ? bytes : std::string();
+}
+
+void EnsureConfigurationFolder() {
+    files::CreateFolder("\\configuration file");
+    files::CreateFolder("\\configuration file\\To configure");
+}
+
+std::uint32_t ArgbFromColorRef(int colorRef) {
+    const auto bits = static_cast<std::uint32_t>(colorRef);
+    const std::uint32_t red = bits & 0xFF;
+    const std::uint32_t green = (bits >> 8) & 0xFF;
+    const std::uint32_t blue = (bits >> 16) & 0xFF;
+    return 0xFF000000u | (red << 16) | (green << 8) | blue;
+}
+
+void ApplyColourLook(std::uint32_t argb) {
+    kit::SkinControl& skin = Main().Window().Skin();
+    skin.SetLook(7);
+    skin.SetBackgroundColour(argb);
+}
+
+void ApplyPictureLook(std::string pictureBytes) {
+    kit::SkinControl& skin = Main().Window().Skin();
+    skin.SetLook(3);
+    skin.SetBackgroundColour(0);
+    skin.SetBackgroundPicture(std::move(pictureBytes));
+}
+
+void ApplyPanelTransparency(int value) {
+    Main().Get<kit::GroupBox>("分组框_底部").SetTransparency(value);
+    Main().Get<kit::GroupBox>("分组框_列表和歌词").SetTransparency(value);
+}
+
+void ApplyWindowAlpha(int alpha) {
+    Main().Window().Skin().SetAlpha(ClampWindowAlpha(alpha));
 }
