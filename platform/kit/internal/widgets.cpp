@@ -266,6 +266,7 @@ ColourWidget::ColourWidget(ControlImpl* impl, QWidget* parent) : ControlWidget(i
     cancel->setGeometry(464, 226, 48, 30);
     QObject::connect(ok, &QPushButton::clicked, this, [this] {
         impl_->colour = impl_->previewColour;
+        update();
         RaiseOn(impl_, Event::Changed);
     });
     QObject::connect(cancel, &QPushButton::clicked, this, [this] {
