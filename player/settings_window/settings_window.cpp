@@ -25,8 +25,9 @@ struct Tab {
     const char* group;
 };
 const Tab kTabs[] = {
-    {"按钮_常规设置", "分组框_常规设置"}, {"按钮_目录设置", "分组框_目录设置"}, {"按钮_热键设置", "分组框_热键设置"},
-    {"按钮_软件更新", "分组框_软件更新"}, {"按钮_音频设置", "分组框_音频设置"},
+    {"按钮_常规设置", "分组框_常规设置"}, {"按钮_目录设置", "分组框_目录设置"},
+    {"按钮_热键设置", "分组框_热键设置"}, {"按钮_软件更新", "分组框_软件更新"},
+    {"按钮_音频设置", "分组框_音频设置"},
 };
 
 std::string Setting(const char* section, const char* key) {
@@ -90,18 +91,12 @@ bool SettingsWindow::Load() {
 void SettingsWindow::AttachHandlers() {
     window_.OnCreated(OnSettingsWindowCreated);
     const std::pair<const char*, void (*)()> clicks[] = {
-        {"按钮_常规设置", ShowGeneralTab},
-        {"按钮_目录设置", ShowDirectoryTab},
-        {"按钮_热键设置", ShowHotkeyTab},
-        {"按钮_软件更新", ShowUpdateTab},
-        {"按钮_音频设置", ShowAudioTab},
-        {"单选框_不退出", OnKeepRunningRadioClick},
-        {"单选框_退出", OnExitOnCloseRadioClick},
-        {"选择框EX1", OnGreetingOnCheckBoxClick},
-        {"选择框EX2", OnGreetingOffCheckBoxClick},
-        {"按钮EX1", OnBrowseDownloadDirButtonClick},
-        {"按钮EX3", OnUpdateNowButtonClick},
-        {"按钮EX5", OnSettingsButton5Click},
+        {"按钮_常规设置", ShowGeneralTab},         {"按钮_目录设置", ShowDirectoryTab},
+        {"按钮_热键设置", ShowHotkeyTab},          {"按钮_软件更新", ShowUpdateTab},
+        {"按钮_音频设置", ShowAudioTab},           {"单选框_不退出", OnKeepRunningRadioClick},
+        {"单选框_退出", OnExitOnCloseRadioClick},  {"选择框EX1", OnGreetingOnCheckBoxClick},
+        {"选择框EX2", OnGreetingOffCheckBoxClick}, {"按钮EX1", OnBrowseDownloadDirButtonClick},
+        {"按钮EX3", OnUpdateNowButtonClick},       {"按钮EX5", OnSettingsButton5Click},
         {"按钮EX7", OnSettingsSaveButtonClick},
     };
     for (const auto& [name, handler] : clicks) {
@@ -130,7 +125,8 @@ std::string AudioAdviceText() {
                "如果你使用的是电脑自带的声卡，并且装了由我们的调音师调试好的KX驱动，请选择 4/5 通道。\r\n\r\n"
                "如果你使用的是客所思一类的声卡，机架中用的是虚拟ASIO驱动，请不要更改此项设置。\r\n\r\n"
                "如果你使用的是艾肯一类的声卡，并且由我们的调音师调试过，一般选择 3/4 通道。\r\n\r\n"
-               "    以上只是一般性的建议，每台电脑的声卡和调试都不一样，具体请咨询为你调试声卡的调音师。\r\n\r\n"
+               "    "
+               "以上只是一般性的建议，每台电脑的声卡和调试都不一样，具体请咨询为你调试声卡的调音师。\r\n\r\n"
                "Quorvel  ") +
            defaults::kMakerSiteAddress;
 }

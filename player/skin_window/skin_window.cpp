@@ -52,7 +52,8 @@ void SetLikePicture(Shade shade) {
 }
 
 void SetLyricsPicture(Shade shade) {
-    const std::string state = ReadConfiguration(kConfigFile, config::kDesktopLyricsSection, config::kDesktopLyricsKey);
+    const std::string state =
+        ReadConfiguration(kConfigFile, config::kDesktopLyricsSection, config::kDesktopLyricsKey);
     if (state == "词显" || state == "词禁") {
         MainButton("超级按钮_歌词").SetPicture(ReadSkinPicture(state + Suffix(shade)));
     }
@@ -109,9 +110,15 @@ bool SkinWindow::Load() {
 
 void SkinWindow::AttachHandlers() {
     window_.OnCreated(OnSkinWindowCreated);
-    Get<kit::ColourPicker>("选色板EX1").On(kit::Event::Changed, [](const kit::EventArgs&) { OnColourPickerChanged(); });
-    Get<kit::Slider>("滑块条EX1").On(kit::Event::Changed, [](const kit::EventArgs&) { OnListAlphaSliderChanged(); });
-    Get<kit::Slider>("滑块条EX2").On(kit::Event::Changed, [](const kit::EventArgs&) { OnSkinAlphaSliderChanged(); });
+    Get<kit::ColourPicker>("选色板EX1").On(kit::Event::Changed, [](const kit::EventArgs&) {
+        OnColourPickerChanged();
+    });
+    Get<kit::Slider>("滑块条EX1").On(kit::Event::Changed, [](const kit::EventArgs&) {
+        OnListAlphaSliderChanged();
+    });
+    Get<kit::Slider>("滑块条EX2").On(kit::Event::Changed, [](const kit::EventArgs&) {
+        OnSkinAlphaSliderChanged();
+    });
     const std::pair<const char*, void (*)()> clicks[] = {
         {"按钮EX2默认", ApplyDefaultSkin},
         {"按钮EX4全透明", ApplyTransparentSkin},
@@ -140,7 +147,7 @@ void OnSkinWindowCreated() {
     kit::SetupTooltip(PlayerTooltipSettings());
     Skins().Window().SetTopMost(true);
     SetSlider("滑块条EX1", TextToInteger(ReadConfiguration(kConfigFile, config::kTransparencySection,
-                                                          config::kPanelTransparencyKey, "255")));
+                                                           config::kPanelTransparencyKey, "255")));
     // The stored value is the window alpha (the slider's position + 50): the slider opens where it stood
     // when it set that alpha, so the next move changes the alpha by the move and not by 50 more.
     const int alpha = ClampWindowAlpha(TextToInteger(

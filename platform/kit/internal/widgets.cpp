@@ -3,8 +3,8 @@
 #include <QCloseEvent>
 #include <QCursor>
 #include <QKeyEvent>
-#include <QMouseEvent>
 #include <QLinearGradient>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
@@ -177,9 +177,9 @@ void SuperButtonWidget::paintEvent(QPaintEvent*) {
     }
     const QString caption = ToQtDisplay(impl_->caption);
     // The caption colour set by the program; else white on the window's coloured frame, dark on the panels.
-    const QColor textColour = impl_->textColour != 0                     ? ColourFromArgb(impl_->textColour)
+    const QColor textColour = impl_->textColour != 0                       ? ColourFromArgb(impl_->textColour)
                               : dynamic_cast<GroupWidget*>(parentWidget()) ? QColor(40, 40, 40)
-                                                                         : QColor(Qt::white);
+                                                                           : QColor(Qt::white);
     if (!impl_->pixmap.isNull()) {
         if (impl_->iconSwitch) {
             QSize icon =
@@ -316,7 +316,9 @@ void ColourWidget::mousePressEvent(QMouseEvent* event) {
         return;
     }
     const QPoint pos = event->position().toPoint();
-    drag_ = kColourField.contains(pos) ? Drag::Field : kBrightnessStrip.contains(pos) ? Drag::Strip : Drag::None;
+    drag_ = kColourField.contains(pos)       ? Drag::Field
+            : kBrightnessStrip.contains(pos) ? Drag::Strip
+                                             : Drag::None;
     PickAt(pos);
 }
 
@@ -355,7 +357,8 @@ void ColourWidget::paintEvent(QPaintEvent*) {
     const int stripY = kBrightnessStrip.top() + 255 - value_;
     painter.drawLine(kBrightnessStrip.left() - 2, stripY, kBrightnessStrip.right() + 2, stripY);
     // The preview above the picker's current colour.
-    painter.fillRect(kPreview.adjusted(0, 0, 0, -kPreview.height() / 2), ColourFromArgb(impl_->previewColour));
+    painter.fillRect(kPreview.adjusted(0, 0, 0, -kPreview.height() / 2),
+                     ColourFromArgb(impl_->previewColour));
     painter.fillRect(kPreview.adjusted(0, kPreview.height() / 2, 0, 0), ColourFromArgb(impl_->colour));
     painter.setPen(Qt::darkGray);
     painter.drawRect(kPreview.adjusted(0, 0, -1, -1));

@@ -77,7 +77,8 @@ TEST_F(SettingsWindowTest, FormPlacesEveryControl) {
         {"分组框_常规设置", Kind::GroupBox, "", 120, 408, 136, 48, ""},
         {"选择框EX1", Kind::CheckBox, "分组框_常规设置", 48, 96, 152, 40, "播放助手问候音"},
         {"选择框EX2", Kind::CheckBox, "分组框_常规设置", 232, 96, 152, 40, "不要播放助手问候音"},
-        {"单选框_不退出", Kind::RadioButton, "分组框_常规设置", 44, 190, 256, 40, "最小化到系统托盘，不退出程序"},
+        {"单选框_不退出", Kind::RadioButton, "分组框_常规设置", 44, 190, 256, 40,
+         "最小化到系统托盘，不退出程序"},
         {"单选框_退出", Kind::RadioButton, "分组框_常规设置", 44, 242, 256, 40, "退出程序"},
         {"分组框_目录设置", Kind::GroupBox, "", 464, 184, 120, 115, ""},
         {"标签EX1", Kind::Label, "分组框_目录设置", 44, 46, 66, 30, "下载目录："},
@@ -252,7 +253,8 @@ TEST_F(SettingsWindowTest, AChoiceIsStoredEvenWhenTheConfigurationFolderIsGone) 
 TEST_F(SettingsWindowTest, FoldersAndDeviceReachTheFileOnlyThroughApply) {
     Store("下载目录", "当前使用目录", "old downloads");
     OpenWindow();
-    EXPECT_NE(Get<kit::EditBox>("编辑框_下载目录").Caption(), "old downloads") << "stored folders are not read";
+    EXPECT_NE(Get<kit::EditBox>("编辑框_下载目录").Caption(), "old downloads")
+        << "stored folders are not read";
     Click(Get<kit::Button>("按钮_目录设置"));
 
     // The chooser's answer goes into the field; a cancelled chooser keeps the field.
