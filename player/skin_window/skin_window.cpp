@@ -246,6 +246,9 @@ void ApplyTransparentSkin() {
     SetTextColours(0);
     Main().Get<kit::IconList>("图标列表框_歌曲列表").SetScrollBarMode(1);
     window.SetTopMost(true);
+    // A dialog stays above the window it is modal over; the main window just came to the top, so the skin
+    // window (and its "应用并退出") is put back above it.
+    Skins().Window().SetTopMost(true);
 }
 
 void OnCustomSkinButtonClick() {
