@@ -14,9 +14,8 @@ void SelectModeRepeatOne() {}
 void SelectModeSequential() {}
 void SelectModeListLoop() {}
 void SelectModeShuffle() {}
-void LoadPlaylistFiles() {}
-void ShowPlaylistPanel() {}
-void OnListTreeNodeClick(int) {}
+void PlaySongListItem(int) {}
+void ClearLyricLines() {}
 void PlayGreeting() {}
 bool IsInternetConnected() {
     return false;

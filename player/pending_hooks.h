@@ -19,10 +19,10 @@ void SelectModeRepeatOne();
 void SelectModeSequential();
 void SelectModeListLoop();
 void SelectModeShuffle();
-// Play lists.
-void LoadPlaylistFiles();
-void ShowPlaylistPanel();
-void OnListTreeNodeClick(int node);
+// Playback: plays item `index` (from 1) of the song list, from the list that is open.
+void PlaySongListItem(int index);
+// The lyrics panel: empties its ten boxes.
+void ClearLyricLines();
 // The greeting clip.
 void PlayGreeting();
 // The start-up's connectivity probe: its only use there is to guard the update check, so until that check
