@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "platform/codepage/codepage.h"
+#include "platform/kit/internal/widgets.h"
 #include "platform/kit/tooltip.h"
 #include "player/config/configuration.h"
 #include "player/main_window/saved_settings.h"
@@ -410,6 +411,10 @@ TEST_F(SkinWindowTest, TransparentLookIsTheDarkLookAtTheRightEdgeAndIsNotStored)
     // The next start after the transparent look shows the default look.
     Click(Get<kit::Button>("按钮EX4全透明"));
     CloseWindow();
+    // The transparent look still takes the user's clicks.
+    EXPECT_FALSE(Main().Window().Impl().root->windowFlags() & Qt::WindowTransparentForInput);
+    Click(Main().Get<kit::SuperButton>("超级按钮_气氛"));
+    EXPECT_EQ(G().gEffectCategory, "气氛音效");
     RestartPlayer();
     EXPECT_EQ(Frame().Look(), 7);
     EXPECT_EQ(Frame().BackgroundColour(), 0xFF00A4F7u);
