@@ -21,9 +21,9 @@ bool IsInternetConnected() {
     return false;
 }
 void CheckForUpdate() {}
-void StartUpdater() {
+bool StartUpdater() {
     // The runtime takes GBK paths; the program folder's own name comes from the file system as UTF-8.
-    kit::StartProgram(codepage::Utf8ToGbk(files::ToNativePath("\\Sonaro更新").string()));
+    return kit::StartProgram(codepage::Utf8ToGbk(files::ToNativePath("\\Sonaro更新").string()));
 }
 bool IsPublishedVersionNewer(const std::string& local, const std::string& published) {
     return local < published;

@@ -30,9 +30,9 @@ void PlayGreeting();
 // (services/web) in its place.
 bool IsInternetConnected();
 void CheckForUpdate();
-// Starts the program folder's updater without arguments and without waiting; a failed start is not reported.
-// Until the update hand-over stands it starts the updater's file directly.
-void StartUpdater();
+// Starts the program folder's updater without arguments and without waiting; false when it could not be
+// started (callers do not report it). Until the update hand-over stands it starts the updater's file directly.
+bool StartUpdater();
 // The system's one version comparison: true when the published version is newer than the local one. Until
 // it stands the texts compare byte by byte, as the start-up check compares them.
 bool IsPublishedVersionNewer(const std::string& local, const std::string& published);
