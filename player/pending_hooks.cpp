@@ -1,7 +1,5 @@
 #include "player/pending_hooks.h"
 
-#include "platform/codepage/codepage.h"
-#include "platform/files/files.h"
 #include "platform/kit/runtime.h"
 #include "player/settings_window/settings_window.h"
 #include "player/skin_window/skin_window.h"
@@ -17,17 +15,6 @@ void SelectModeShuffle() {}
 void PlaySongListItem(int) {}
 void ClearLyricLines() {}
 void PlayGreeting() {}
-bool IsInternetConnected() {
-    return false;
-}
-void CheckForUpdate() {}
-bool StartUpdater() {
-    // The runtime takes GBK paths; the program folder's own name comes from the file system as UTF-8.
-    return kit::StartProgram(codepage::Utf8ToGbk(files::ToNativePath("\\Sonaro更新").string()));
-}
-bool IsPublishedVersionNewer(const std::string& local, const std::string& published) {
-    return local < published;
-}
 void RegisterLyricsWindowClass() {}
 
 bool OnMainWindowCanClose() {

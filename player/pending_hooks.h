@@ -25,17 +25,6 @@ void PlaySongListItem(int index);
 void ClearLyricLines();
 // The greeting clip.
 void PlayGreeting();
-// The start-up's connectivity probe: its only use there is to guard the update check, so until that check
-// stands it answers false and no probe leaves the machine. The update check then calls the web layer's probe
-// (services/web) in its place.
-bool IsInternetConnected();
-void CheckForUpdate();
-// Starts the program folder's updater without arguments and without waiting; false when it could not be
-// started (callers do not report it). Until the update hand-over stands it starts the updater's file directly.
-bool StartUpdater();
-// The system's one version comparison: true when the published version is newer than the local one. Until
-// it stands the texts compare byte by byte, as the start-up check compares them.
-bool IsPublishedVersionNewer(const std::string& local, const std::string& published);
 // The desktop-lyrics module's start-up.
 void RegisterLyricsWindowClass();
 

@@ -11,9 +11,11 @@
 #include "player/globals.h"
 #include "player/main_window/main_window.h"
 #include "player/main_window/saved_settings.h"
-#include "player/pending_hooks.h"
 #include "player/player_files.h"
+#include "player/update_check/update_check.h"
 #include "services/defaults/defaults.h"
+#include "services/version/version.h"
+#include "services/web/win_inet_request.h"
 
 namespace {
 
@@ -217,7 +219,7 @@ void ShowUpdateTab() {
     window.Get<kit::Label>("标签EX4").SetCaption("当前版本：" + local);
     window.Get<kit::Label>("标签EX5").SetCaption("服务器版本：" + published);
     // The same comparison as the start-up's offer, so the tab and the offer never disagree.
-    if (IsPublishedVersionNewer(local, published)) {
+    if (version::IsOlderVersion(local, published)) {
         window.Get<kit::Label>("标签EX3").SetCaption("发现新的版本 建议立即更新");
         window.Get<kit::Button>("按钮EX3").SetCaption("立即更新");
     } else {

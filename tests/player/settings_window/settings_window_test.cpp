@@ -15,6 +15,7 @@
 #include "player/main_window/saved_settings.h"
 #include "tests/player/qt_input.h"
 #include "tests/player/sound_fixture.h"
+#include "tests/support/fake_server.h"
 
 namespace {
 
@@ -404,35 +405,43 @@ TEST_F(SettingsWindowTest, CacheOfAHundredThousandFiles) {
 TEST_F(SettingsWindowTest, UpdateTabShowsTheStoredVersionsAndItsAdvice) {
     struct Case {
         const char* local;
-        const char* published;
+        const char* published;  // nullptr: no check ever stored one
         bool newer;
     };
+    // The system's one comparison, as the start-up's offer makes it, so the tab and the offer agree.
     const Case cases[] = {
-        {"0.1", "1.0", true},
-        {"0.1", "0.9", true},  // the start-up check offers this update too: the tab agrees with it
-        {"0.1", "0.1", false},
-        {"1.0", "0.9", false},
-        {"0.1", nullptr, false},  // no check ever stored a published version
+        {"0.1", "1.0", true},  {"0.1", "0.9", true},  {"9.0", "10.0", true},   {"0.1", "0.1", false},
+        {"1.0", "0.9", false}, {"0.10", "0.9", true}, {"0.1", nullptr, false},
     };
-    for (const Case& c : cases) {
-        Store("程序版本", "当前版本", c.local);
-        if (c.published) {
-            Store("程序版本", "服务器版本", c.published);
-        } else {
-            WriteConfiguration(kConfigFile, "程序版本", "服务器版本");
+    // The probe connects to the local server, or to a port where nothing listens.
+    testsupport::FakeServer probe;
+    probe.Route("/", testsupport::Reply{200, "ok"});
+    for (const bool connected : {true, false}) {
+        setenv("SONARO_PROBE_URL", connected ? probe.Url("/").c_str() : "http://127.0.0.1:1/", 1);
+        for (const Case& c : cases) {
+            Store("程序版本", "当前版本", c.local);
+            if (c.published) {
+                Store("程序版本", "服务器版本", c.published);
+            } else {
+                WriteConfiguration(kConfigFile, "程序版本", "服务器版本");
+            }
+            const std::string label = std::string(c.local) + " " + (c.published ? c.published : "-");
+            OpenWindow();
+            EXPECT_EQ(Get<kit::Button>("按钮EX3").Caption(), "手动检查更新");
+            Click(Get<kit::Button>("按钮_软件更新"));
+            EXPECT_EQ(VisibleGroups(), std::vector<std::string>{"分组框_软件更新"});
+            EXPECT_EQ(Get<kit::Label>("标签EX4").Caption(), std::string("当前版本：") + c.local);
+            EXPECT_EQ(Get<kit::Label>("标签EX3").Caption(),
+                      c.newer ? "发现新的版本 建议立即更新" : "Sonaro\r\n当前已是最新版！")
+                << label;
+            EXPECT_EQ(Get<kit::Button>("按钮EX3").Caption(), c.newer ? "立即更新" : "手动检查更新") << label;
+            // Without a connection the published version's place says so; the advice stays.
+            EXPECT_EQ(Get<kit::Label>("标签EX5").Caption(),
+                      connected ? std::string("服务器版本：") + (c.published ? c.published : "")
+                                : std::string("和服务的连接不稳定 建议手动检查更新"))
+                << label;
+            CloseWindow();
         }
-        OpenWindow();
-        EXPECT_EQ(Get<kit::Button>("按钮EX3").Caption(), "手动检查更新");
-        Click(Get<kit::Button>("按钮_软件更新"));
-        EXPECT_EQ(VisibleGroups(), std::vector<std::string>{"分组框_软件更新"});
-        EXPECT_EQ(Get<kit::Label>("标签EX4").Caption(), std::string("当前版本：") + c.local);
-        EXPECT_EQ(Get<kit::Label>("标签EX3").Caption(),
-                  c.newer ? "发现新的版本 建议立即更新" : "Sonaro\r\n当前已是最新版！")
-            << c.local << " " << (c.published ? c.published : "-");
-        EXPECT_EQ(Get<kit::Button>("按钮EX3").Caption(), c.newer ? "立即更新" : "手动检查更新");
-        // No connection here: the published version's place says so, the advice stays.
-        EXPECT_EQ(Get<kit::Label>("标签EX5").Caption(), "和服务的连接不稳定 建议手动检查更新");
-        CloseWindow();
     }
 }
 
