@@ -4,6 +4,7 @@
 #include "player/main_window/effect_pads.h"
 #include "player/main_window/online_search.h"
 #include "player/main_window/play_lists.h"
+#include "player/main_window/playback.h"
 #include "player/main_window/startup.h"
 #include "player/pending_hooks.h"
 
@@ -33,6 +34,7 @@ void MainWindow::AttachHandlers() {
     AttachEffectBoardHandlers(window_);
     AttachPlaylistHandlers(window_);
     AttachSearchHandlers(window_);
+    AttachPlaybackHandlers(window_);
 }
 
 MainWindow& Main() {

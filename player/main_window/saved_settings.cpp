@@ -1,9 +1,5 @@
 #include "player/main_window/saved_settings.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -12,6 +8,7 @@
 #include "player/config/configuration.h"
 #include "player/globals.h"
 #include "player/main_window/main_window.h"
+#include "player/main_window/playback.h"
 #include "player/main_window/skin_pictures.h"
 #include "player/pending_hooks.h"
 #include "player/player_files.h"
@@ -106,32 +103,7 @@ int ClampWindowAlpha(int alpha) {
 }
 
 std::string ReadBackgroundPicture(std::string_view gbkPath) {
-    const std::string native = files::ToNativePath(gbkPath).string();
-    struct stat info {};
-    // Checked before opening, so a FIFO or a device is never opened; checked again on what was opened.
-    if (gbkPath.empty() || stat(native.c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||
-        info.st_size > kMaxBackgroundPictureBytes) {
-        return {};
-    }
-    const int fd = open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) {
-        return {};
-    }
-    std::string bytes;
-    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= kMaxBackgroundPictureBytes) {
-        bytes.resize(static_cast<std::size_t>(info.st_size) + 1);
-        std::size_t got = 0;
-        while (got < bytes.size()) {
-            const ssize_t n = read(fd, bytes.data() + got, bytes.size() - got);
-            if (n <= 0) {
-                break;
-            }
-            got += static_cast<std::size_t>(n);
-        }
-        // A file that grew past its size while it was read is refused as well.
-        bytes.resize(got > static_cast<std::size_t>(kMaxBackgroundPictureBytes) ? 0 : got);
-    }
-    close(fd);
+    std::string bytes = files::ReadRegularFile(gbkPath, static_cast<std::size_t>(kMaxBackgroundPictureBytes));
     return kit::IsDecodablePicture(bytes) ? bytes : std::string();
 }
 
