@@ -594,7 +594,12 @@ std::string IconList::ElementText(int item, int element) const {
 void IconList::SetElementPicture(int item, int element, std::string bytes) {
     if (InRange(item, impl_->items.size()) && InRange(element, impl_->items[item - 1].size())) {
         auto& cell = impl_->items[item - 1][element - 1];
-        cell.pixmap = PixmapFromBytes(bytes);
+        // Items that show one picture (the pads of the effect board) decode it once: an item takes the
+        // pixels of the item before it when that holds the same bytes.
+        const detail::IconElement* before = item >= 2 && InRange(element, impl_->items[item - 2].size())
+                                                ? &impl_->items[item - 2][element - 1]
+                                                : nullptr;
+        cell.pixmap = before && before->picture == bytes ? before->pixmap : PixmapFromBytes(bytes);
         cell.picture = std::move(bytes);
         Relayout(*impl_);
     }

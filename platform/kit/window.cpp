@@ -575,6 +575,11 @@ void Window::Destroy() {
     }
     if (impl_->root) {
         impl_->root->hide();
+        // The pixel buffer of a window that never shows again is freed now, unless one of the window's own
+        // events is still being delivered to it.
+        if (impl_->dispatching == 0) {
+            impl_->root->ReleaseNativeWindow();
+        }
     }
     if (impl_->modalLoop) {
         impl_->modalLoop->quit();

@@ -44,6 +44,8 @@ class SecondPressClick : public QObject {
 class FormWidget : public QWidget {
   public:
     explicit FormWidget(WindowImpl* window);
+    // Gives the window system's window and its pixel buffer back (a destroyed kit window never shows again).
+    void ReleaseNativeWindow() { destroy(); }
 
   protected:
     void paintEvent(QPaintEvent* event) override;
