@@ -10,6 +10,8 @@
 void OpenDesktopLyricsWindow(const std::string& text);
 // SetNormalColours(top, bottom, outline, fill mode), then Redraw (also while no window is open).
 void SetDesktopLyricsNormalColours(int top, int bottom, int outline, int fillMode);
+// SetHighlightColours(top, bottom, outline, fill mode), then Redraw (also while no window is open).
+void SetDesktopLyricsHighlightColours(int top, int bottom, int outline, int fillMode);
 // Whether the desktop-lyrics window is created (false until it is built), and the text it shows at once.
 bool IsDesktopLyricsWindowCreated();
 void SetDesktopLyricsText(const std::string& text);
