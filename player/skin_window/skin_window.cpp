@@ -1,4 +1,5 @@
 #include "player/skin_window/skin_window.h"
+#include "player/skin_window/skin_hover.h"
 
 #include <string>
 
@@ -128,6 +129,7 @@ void SkinWindow::AttachHandlers() {
     for (const auto& [name, handler] : clicks) {
         Get<kit::Button>(name).On(kit::Event::Click, [handler](const kit::EventArgs&) { handler(); });
     }
+    AttachSkinHoverHandlers(window_);
 }
 
 void OpenSkinWindow() {

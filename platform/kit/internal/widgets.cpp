@@ -307,7 +307,7 @@ ColourWidget::ColourWidget(ControlImpl* impl, QWidget* parent) : ControlWidget(i
         impl_->previewColour = impl_->colour;
         SyncFromPreview();
     });
-    setCursor(Qt::CrossCursor);
+    // No pointer of its own: the window's pointer shows over the picker, as the hover handlers set it.
     SyncFromPreview();
 }
 
