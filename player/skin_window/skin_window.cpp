@@ -1,5 +1,4 @@
 #include "player/skin_window/skin_window.h"
-#include "player/skin_window/skin_hover.h"
 
 #include <string>
 
@@ -14,6 +13,7 @@
 #include "player/main_window/startup.h"
 #include "player/pending_hooks.h"
 #include "player/player_files.h"
+#include "player/skin_window/skin_hover.h"
 
 namespace {
 
