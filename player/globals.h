@@ -9,6 +9,7 @@
 #include "platform/audio/bass.h"
 #include "platform/kit/picture_group.h"
 #include "services/audio_engine/audio_engine.h"
+#include "services/desktop_lyrics/desktop_lyrics_window.h"
 
 class MainWindow;
 class SplashWindow;
@@ -22,7 +23,8 @@ struct DeviceInfo {
 
 struct PlayerGlobals {
     std::unique_ptr<AudioEngine> gAudioEngine = std::make_unique<AudioEngine>();
-    // The desktop-lyrics window object joins here when its service stands.
+    // The desktop lyrics: the object lives for the whole run, its window only while they are on.
+    std::unique_ptr<DesktopLyricsWindow> gDesktopLyrics = std::make_unique<DesktopLyricsWindow>();
 
     HSTREAM gMusicStream = 0;
     HSTREAM gEffectStream = 0;

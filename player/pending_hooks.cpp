@@ -2,8 +2,6 @@
 
 #include "platform/kit/runtime.h"
 
-void OpenDesktopLyricsWindow(const std::string&) {}
-void SetDesktopLyricsNormalColours(int, int, int, int) {}
 void SelectModeSinglePlay() {}
 void SelectModeRepeatOne() {}
 void SelectModeSequential() {}
@@ -17,7 +15,6 @@ bool IsInternetConnected() {
     return false;
 }
 void CheckForUpdate() {}
-void RegisterLyricsWindowClass() {}
 
 bool OnMainWindowCanClose() {
     return true;

@@ -5,11 +5,6 @@
 // supply them are built. Each does nothing (or the least that keeps the program usable, as its comment
 // says) until its own file takes its place; then it leaves this list.
 
-// The desktop-lyrics window object, as the saved settings use it.
-// Create with its defaults, SetDragMove(1), SetNoClose(1), SetText(text), Show.
-void OpenDesktopLyricsWindow(const std::string& text);
-// SetNormalColours(top, bottom, outline, fill mode), then Redraw (also while no window is open).
-void SetDesktopLyricsNormalColours(int top, int bottom, int outline, int fillMode);
 // The play-mode select routines: hide the mode pop-up, check the mode's button, set gPlayMode and the
 // mode button's picture by the look.
 void SelectModeSinglePlay();
@@ -28,8 +23,6 @@ void PlayGreeting();
 // (services/web) in its place.
 bool IsInternetConnected();
 void CheckForUpdate();
-// The desktop-lyrics module's start-up.
-void RegisterLyricsWindowClass();
 
 // Close, tray and exit.
 // Allows the close (as with no stored choice).

@@ -6,6 +6,7 @@
 #include "platform/files/files.h"
 #include "player/config/configuration.h"
 #include "player/globals.h"
+#include "player/main_window/lyrics_panel.h"
 #include "player/main_window/main_window.h"
 #include "player/main_window/skin_pictures.h"
 #include "player/pending_hooks.h"
@@ -46,7 +47,7 @@ void ApplyDesktopLyrics() {
         button.SetPicture(ReadSkinPicture("词显白.png"));
     } else if (state == "词禁") {
         button.SetPicture(ReadSkinPicture("词禁白.png"));
-        OpenDesktopLyricsWindow("Quorvel-好品质 好心情");
+        OpenDesktopLyrics();
     }
 }
 
@@ -98,5 +99,6 @@ void ApplySavedSettings() {
     const int lyricsColour =
         TextToInteger(Setting(config::kSkinSection, config::kLyricsColourKey, "-146382"));
     ApplyLook();
-    SetDesktopLyricsNormalColours(lyricsColour, lyricsColour, 0, 1);
+    G().gDesktopLyrics->SetNormalColours(lyricsColour, lyricsColour, 0, 1);
+    G().gDesktopLyrics->Redraw();
 }
