@@ -60,6 +60,13 @@ struct PlayerGlobals {
     std::string gLyricCursorKey;
     std::string gLyricParsedKey;
     std::string gLyricKeyList;
+    // The current line of the parsed lyrics, from 1.
+    int gLyricCursor = 1;
+    // Moves on with every lyric-state reset; the lyrics timer parses again when it differs from the one of
+    // its last parse, or when the loaded lyrics text differs from the one it parsed.
+    int gLyricsGeneration = 0;
+    int gLyricParsedGeneration = 0;
+    std::string gLyricParsedText;
     std::string gLyricsFolder;
     std::string gLyricsFileText;
     std::vector<std::string> gLyricsFileLines;

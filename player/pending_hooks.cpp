@@ -11,6 +11,7 @@ void LoadPlaylistFiles() {}
 void ShowPlaylistPanel() {}
 void OnListTreeNodeClick(int) {}
 void PlayGreeting() {}
+void LoadLyrics() {}
 bool IsInternetConnected() {
     return false;
 }

@@ -16,6 +16,9 @@ void SelectModeShuffle();
 void LoadPlaylistFiles();
 void ShowPlaylistPanel();
 void OnListTreeNodeClick(int node);
+// The playing song's lyrics from the music service into its lyrics file, gLyricsFileText and
+// gLyricsFileLines; the lyrics timer at 1000 ms.
+void LoadLyrics();
 // The greeting clip.
 void PlayGreeting();
 // The start-up's connectivity probe: its only use there is to guard the update check, so until that check

@@ -2,6 +2,7 @@
 
 #include "player/globals.h"
 #include "player/main_window/effect_pads.h"
+#include "player/main_window/lyrics_panel.h"
 #include "player/main_window/startup.h"
 #include "player/pending_hooks.h"
 
@@ -29,6 +30,7 @@ void MainWindow::AttachHandlers() {
         OnAvatarMouseDown();
     });
     AttachEffectBoardHandlers(window_);
+    AttachLyricsHandlers(window_);
 }
 
 MainWindow& Main() {
