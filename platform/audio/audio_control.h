@@ -63,6 +63,15 @@ bool WaitForDownloadedBytes(HSTREAM handle, uint64_t bytes, int64_t boundMillise
 // True once the download has ended (complete, cut short or failed).
 bool WaitForDownloadEnd(HSTREAM handle, int64_t boundMilliseconds);
 
+// Tests make web streams' bounds small: the bytes downloaded ahead of playback, and the bytes kept in all
+// (past them the stream ends). 0 restores a default.
+void SetUrlStreamBounds(std::size_t aheadBytes, std::size_t totalBytes);
+
+// File streams longer than a few hundred KB play at once with an estimated length; a walk on a thread of its
+// own makes it exact. True once the length is exact (walked, or the stream played to its end); false when
+// the bound passes first or the handle is unknown.
+bool WaitForExactLength(HSTREAM handle, int64_t boundMilliseconds);
+
 // Decodes a whole MP3 held in memory into the mixed format, as a stream would play it; empty when it is not
 // MP3. For comparing what a device mixed with what a clip holds.
 std::vector<int16_t> DecodeMp3(std::string_view bytes);

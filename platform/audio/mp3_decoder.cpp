@@ -1,6 +1,7 @@
 #include "platform/audio/mp3_decoder.h"
 
 #include <mpg123.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -55,17 +56,53 @@ off_t SeekMemory(void* handle, off_t offset, int whence) {
     return target;
 }
 
-}  // namespace
+struct FileReader {
+    int fd;
+    off_t base;
+    std::size_t size;
+    const std::atomic<bool>* cancel;
+    std::size_t pos = 0;
+};
 
-Mp3Scan ScanMp3(const unsigned char* data, std::size_t size) {
+mpg123_ssize_t ReadFile(void* handle, void* out, size_t count) {
+    auto* r = static_cast<FileReader*>(handle);
+    if (r->cancel != nullptr && r->cancel->load()) {
+        return -1;
+    }
+    std::size_t n = std::min(count, r->size - r->pos);
+    if (n == 0) {
+        return 0;
+    }
+    ssize_t got = pread(r->fd, out, n, r->base + static_cast<off_t>(r->pos));
+    if (got < 0) {
+        return -1;
+    }
+    r->pos += static_cast<std::size_t>(got);
+    return got;
+}
+
+off_t SeekFile(void* handle, off_t offset, int whence) {
+    auto* r = static_cast<FileReader*>(handle);
+    off_t base = whence == SEEK_SET   ? 0
+                 : whence == SEEK_CUR ? static_cast<off_t>(r->pos)
+                                      : static_cast<off_t>(r->size);
+    off_t target = base + offset;
+    if (target < 0 || target > static_cast<off_t>(r->size)) {
+        return -1;
+    }
+    r->pos = static_cast<std::size_t>(target);
+    return target;
+}
+
+// Walks every frame through a reader that `open` has set up on `h`.
+template <typename Open>
+Mp3Scan Scan(Open open) {
     Mp3Scan result;
     mpg123_handle* h = NewHandle();
     if (h == nullptr) {
         return result;
     }
-    MemoryReader reader{data, size};
-    if (mpg123_replace_reader_handle(h, ReadMemory, SeekMemory, nullptr) == MPG123_OK &&
-        mpg123_open_handle(h, &reader) == MPG123_OK && mpg123_scan(h) == MPG123_OK) {
+    if (open(h) && mpg123_scan(h) == MPG123_OK) {
         off_t length = mpg123_length(h);
         result.frames = length > 0 ? static_cast<int64_t>(length) : -1;
         off_t* offsets = nullptr;
@@ -78,6 +115,28 @@ Mp3Scan ScanMp3(const unsigned char* data, std::size_t size) {
     }
     mpg123_close(h);
     mpg123_delete(h);
+    return result;
+}
+
+}  // namespace
+
+Mp3Scan ScanMp3(const unsigned char* data, std::size_t size) {
+    MemoryReader reader{data, size};
+    return Scan([&](mpg123_handle* h) {
+        return mpg123_replace_reader_handle(h, ReadMemory, SeekMemory, nullptr) == MPG123_OK &&
+               mpg123_open_handle(h, &reader) == MPG123_OK;
+    });
+}
+
+Mp3Scan ScanMp3File(int fd, off_t base, std::size_t size, const std::atomic<bool>* cancel) {
+    FileReader reader{fd, base, size, cancel};
+    Mp3Scan result = Scan([&](mpg123_handle* h) {
+        return mpg123_replace_reader_handle(h, ReadFile, SeekFile, nullptr) == MPG123_OK &&
+               mpg123_open_handle(h, &reader) == MPG123_OK;
+    });
+    if (cancel != nullptr && cancel->load()) {
+        return {};
+    }
     return result;
 }
 
@@ -105,6 +164,7 @@ bool Mp3Decoder::Restart(const unsigned char* data, std::size_t available, const
     Close();
     fed_ = 0;
     formatKnown_ = false;
+    searchLimit_ = kFormatSearchBytes;
     handle_ = NewHandle();
     if (handle_ == nullptr || mpg123_open_feed(handle_) != MPG123_OK) {
         Close();
@@ -136,13 +196,35 @@ bool Mp3Decoder::FindFormat(const unsigned char* data, std::size_t available) {
             formatKnown_ = true;
             break;
         }
-        if (r != MPG123_NEED_MORE || fed_ >= available) {
+        if (r != MPG123_NEED_MORE || fed_ >= available || fed_ >= searchLimit_ ||
+            !FeedNext(data, available)) {
             return false;
         }
-        std::size_t n = std::min(kFeedChunk, available - fed_);
-        mpg123_feed(handle_, data + fed_, n);
-        fed_ += n;
     }
+    return true;
+}
+
+bool Mp3Decoder::FeedNext(const unsigned char* data, std::size_t available) {
+    std::size_t n = std::min(kFeedChunk, available - fed_);
+    const unsigned char* piece = nullptr;
+    if (fd_ < 0) {
+        piece = data + fed_;
+    } else {
+        ssize_t got = pread(fd_, piece_.data(), std::min(n, piece_.size()), base_ + static_cast<off_t>(fed_));
+        if (got <= 0) {
+            return false;
+        }
+        n = static_cast<std::size_t>(got);
+        piece = piece_.data();
+    }
+    if (fed_ == 0 && n >= 10 && std::memcmp(piece, "ID3", 3) == 0) {
+        // A leading ID3v2 tag (pictures can make it megabytes long) does not count against the search.
+        std::size_t tag = (std::size_t{piece[6] & 0x7Fu} << 21) | (std::size_t{piece[7] & 0x7Fu} << 14) |
+                          (std::size_t{piece[8] & 0x7Fu} << 7) | std::size_t{piece[9] & 0x7Fu};
+        searchLimit_ = 10 + tag + ((piece[5] & 0x10) != 0 ? 10 : 0) + kFormatSearchBytes;
+    }
+    mpg123_feed(handle_, piece, n);
+    fed_ += n;
     return true;
 }
 
@@ -166,9 +248,10 @@ int Mp3Decoder::Decode(const unsigned char* data, std::size_t available, bool co
         }
         if (r == MPG123_NEED_MORE) {
             if (fed_ < available) {
-                std::size_t n = std::min(kFeedChunk, available - fed_);
-                mpg123_feed(handle_, data + fed_, n);
-                fed_ += n;
+                if (!FeedNext(data, available)) {
+                    *status = Status::kEnd;  // the file is shorter than it was: its data ends here
+                    break;
+                }
                 continue;
             }
             *status = complete ? Status::kEnd : Status::kNeedData;

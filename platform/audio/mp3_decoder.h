@@ -4,6 +4,8 @@
 // data that is not here yet.
 #include <sys/types.h>
 
+#include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -20,6 +22,9 @@ struct Mp3Scan {
     off_t indexStep = 0;
 };
 Mp3Scan ScanMp3(const unsigned char* data, std::size_t size);
+// The same walk over `size` bytes of an open file from byte `base` on, read as it goes; ends early (with no
+// result) once `cancel` is set.
+Mp3Scan ScanMp3File(int fd, off_t base, std::size_t size, const std::atomic<bool>* cancel);
 
 class Mp3Decoder {
   public:
@@ -32,7 +37,19 @@ class Mp3Decoder {
 
     // Feeds what is new in `data[0, available)` and looks for the stream's format. True once the first frame
     // header is found.
+    // The search gives up (false) when no frame starts within the first kFormatSearchBytes after a leading
+    // ID3v2 tag: a large file of zeros or other junk is refused at once instead of being read through.
     bool FindFormat(const unsigned char* data, std::size_t available);
+    static constexpr std::size_t kFormatSearchBytes = 256 * 1024;
+    std::size_t Fed() const { return fed_; }  // input bytes taken in so far
+    bool FormatSearchGaveUp() const { return !formatKnown_ && fed_ >= searchLimit_; }
+
+    // Reads the input from an open file (from byte `base` on) instead of the `data` the calls give, which
+    // is then nullptr; `available` is the stream's size in the file. The file is read as the decoder goes.
+    void UseFile(int fd, off_t base) {
+        fd_ = fd;
+        base_ = base;
+    }
 
     // Starts again from the first byte with a fresh decoder (so the start is trimmed exactly as on the first
     // play), with the frame index of a scan when there is one. True when the format is found again.
@@ -56,11 +73,17 @@ class Mp3Decoder {
 
   private:
     void Close();
+    // Feeds the next piece of input; false when there is none (the file ended early).
+    bool FeedNext(const unsigned char* data, std::size_t available);
 
     mpg123_handle_struct* handle_ = nullptr;
     int64_t announced_ = -1;
     std::size_t fed_ = 0;
     bool formatKnown_ = false;
+    std::size_t searchLimit_ = kFormatSearchBytes;
+    int fd_ = -1;
+    off_t base_ = 0;
+    std::array<unsigned char, 16384> piece_{};
 };
 
 }  // namespace sonaro::audio

@@ -6,13 +6,16 @@
 //    while it is held.
 //  - mutex_ guards every device, stream and downloaded byte. The mixer takes it for each block it mixes;
 //    nothing that waits for a mixer or a download thread is called while it is held.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <map>
 #include <mutex>
@@ -33,6 +36,21 @@ namespace {
 thread_local int tLastError = BASS_OK;
 
 constexpr auto kUrlOpenTimeout = std::chrono::seconds(10);
+
+// A file stream plays as soon as its first frame is found; it is never read whole before. Its length is
+// the decoder's estimate (the information header's frame count, or the bit rate and the file's size) until
+// a walk of every frame on a thread of its own makes it exact and gives the index for exact seeks. A short
+// file (every effect clip) is walked at once, as that costs well under a millisecond, so its length is
+// exact from the start; a stream that ends reports position == length either way.
+constexpr std::size_t kWalkAtOnceBytes = 256 * 1024;
+
+// A web stream downloads at most kUrlAheadBytes beyond what playback has used (minutes of sound at any
+// usual bit rate), and keeps at most kUrlMaxBytes in all (over an hour at 256 kbit/s): its bytes stay for
+// seeking back and playing again. A body that goes on past that plays as far as it was kept and ends there.
+// The whole allowance is reserved at once, address space only, so an append never moves the bytes while
+// the mixer waits for the lock.
+constexpr std::size_t kUrlAheadBytes = 4u << 20;
+constexpr std::size_t kUrlMaxBytes = 128u << 20;
 
 bool Fail(int code) {
     tLastError = code;
@@ -227,6 +245,72 @@ class SoundLayer {
         return Register(std::move(stream));
     }
 
+    // The file is opened only when it is a regular file (without blocking: a FIFO or a device is refused,
+    // never waited on).
+    HSTREAM CreateFromFile(const char* gbkPath, QWORD offset, QWORD length) {
+        std::lock_guard<std::mutex> api(api_);
+        int device = CurrentDevice();
+        if (device < 0) {
+            Fail(BASS_ERROR_INIT);
+            return 0;
+        }
+        // "\a\b" under the program folder, "/a/b" from the root, as the file layer reads paths.
+        std::filesystem::path path = files::ToNativePath(gbkPath);
+        int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+        if (fd < 0) {
+            Fail(BASS_ERROR_FILEOPEN);
+            return 0;
+        }
+        auto source = std::make_shared<StreamSource>();
+        source->fd = fd;  // closed with the source
+        struct stat info {};
+        if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+            Fail(BASS_ERROR_FILEOPEN);
+            return 0;
+        }
+        auto size = static_cast<QWORD>(info.st_size);
+        if (offset > size) {
+            Fail(BASS_ERROR_FILEFORM);
+            return 0;
+        }
+        size -= offset;
+        if (length > 0 && length < size) {
+            size = length;
+        }
+        source->fileBase = static_cast<off_t>(offset);
+        source->fileSize = static_cast<std::size_t>(size);
+        if (source->fileSize <= kWalkAtOnceBytes) {
+            source->scan = ScanMp3File(fd, source->fileBase, source->fileSize, nullptr);
+            source->scanned = true;
+            if (source->scan.frames <= 0) {
+                Fail(BASS_ERROR_FILEFORM);
+                return 0;
+            }
+        }
+        auto stream = std::make_unique<Stream>(0, device, source);
+        stream->decoder().UseFile(fd, source->fileBase);
+        stream->decoder().SetAnnouncedSize(static_cast<int64_t>(source->fileSize));
+        if (!stream->Prepare()) {
+            Fail(BASS_ERROR_FILEFORM);
+            return 0;
+        }
+        if (!source->scanned) {
+            stream->SetWorker(std::make_unique<StreamWorker>([this, source](const std::atomic<bool>& cancel) {
+                Mp3Scan scan = ScanMp3File(source->fd, source->fileBase, source->fileSize, &cancel);
+                if (cancel.load() || scan.frames <= 0) {
+                    return;
+                }
+                {
+                    std::lock_guard<std::mutex> lock(mutex_);
+                    source->scan = std::move(scan);
+                    source->scanned = true;
+                }
+                changed_.notify_all();
+            }));
+        }
+        return Register(std::move(stream));
+    }
+
     HSTREAM CreateFromUrl(const std::string& url, uint32_t offset) {
         std::lock_guard<std::mutex> api(api_);
         int device = CurrentDevice();
@@ -240,6 +324,9 @@ class SoundLayer {
         }
         auto source = std::make_shared<StreamSource>();
         source->complete = false;
+        const std::size_t ahead = urlAheadBytes_;
+        const std::size_t most = urlMaxBytes_;
+        source->bytes.reserve(most);
         auto stream = std::make_unique<Stream>(0, device, source);
 
         UrlDownload::Callbacks callbacks;
@@ -247,12 +334,23 @@ class SoundLayer {
             std::lock_guard<std::mutex> lock(mutex_);
             source->announced = announced;
         };
-        callbacks.onData = [this, source](const char* data, std::size_t size) {
+        callbacks.onData = [this, source, most](const char* data, std::size_t size) {
+            bool more = true;
             {
                 std::lock_guard<std::mutex> lock(mutex_);
+                std::size_t room = most - source->bytes.size();
+                if (size >= room) {
+                    size = room;
+                    more = false;
+                }
                 source->bytes.insert(source->bytes.end(), data, data + size);
             }
             changed_.notify_all();
+            return more;
+        };
+        // Only this thread appends, so it reads the size without the lock; `consumed` is the mixer's.
+        callbacks.wantMore = [source, ahead] {
+            return source->bytes.size() < source->consumed.load() + ahead;
         };
         callbacks.onEnd = [this, source](bool failed) {
             // Only this thread ever appended, so the bytes can be walked without the lock; the mixer and the
@@ -286,6 +384,10 @@ class SoundLayer {
             if (source->bytes.size() > seen) {
                 seen = source->bytes.size();
                 if (stream->decoder().FindFormat(source->bytes.data(), seen)) {
+                    break;
+                }
+                if (stream->decoder().FormatSearchGaveUp()) {
+                    error = BASS_ERROR_FILEFORM;
                     break;
                 }
             }
@@ -383,6 +485,12 @@ class SoundLayer {
         observer_ = std::move(observer);
     }
 
+    void SetUrlBounds(std::size_t ahead, std::size_t most) {
+        std::lock_guard<std::mutex> api(api_);
+        urlAheadBytes_ = ahead > 0 ? ahead : kUrlAheadBytes;
+        urlMaxBytes_ = most > 0 ? most : kUrlMaxBytes;
+    }
+
     int OpenCount() {
         std::lock_guard<std::mutex> lock(mutex_);
         return openCount_;
@@ -403,6 +511,19 @@ class SoundLayer {
         std::shared_ptr<StreamSource> source = it->second->SourcePointer();
         return changed_.wait_for(
             lock, bound, [&] { return source->complete || (!untilEnd && source->bytes.size() >= bytes); });
+    }
+
+    bool WaitExactLength(HSTREAM handle, std::chrono::milliseconds bound) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        auto it = streams_.find(handle);
+        if (it == streams_.end()) {
+            return false;
+        }
+        std::shared_ptr<StreamSource> source = it->second->SourcePointer();
+        return changed_.wait_for(lock, bound, [&] {
+            auto now = streams_.find(handle);
+            return source->scanned || (now != streams_.end() && now->second->HasEnded());
+        });
     }
 
     void Shutdown() {
@@ -545,6 +666,8 @@ class SoundLayer {
     std::map<int, Recording> recordings_;
     MixObserver observer_;
     int openCount_ = 0;
+    std::size_t urlAheadBytes_ = kUrlAheadBytes;
+    std::size_t urlMaxBytes_ = kUrlMaxBytes;
 
     std::vector<float> mix_;
     std::vector<int16_t> decoded_;
@@ -555,21 +678,6 @@ class SoundLayer {
 
 SoundLayer& Layer() {
     return SoundLayer::Get();
-}
-
-// `gbkPath` as the file layer reads it: "\a\b" under the program folder, "/a/b" from the root.
-bool ReadWholeFile(const char* gbkPath, std::vector<unsigned char>* bytes) {
-    std::error_code error;
-    std::filesystem::path path = files::ToNativePath(gbkPath);
-    if (!std::filesystem::is_regular_file(path, error)) {
-        return false;
-    }
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        return false;
-    }
-    bytes->assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    return !file.bad();
 }
 
 }  // namespace
@@ -618,6 +726,14 @@ bool WaitForDownloadEnd(HSTREAM handle, int64_t boundMilliseconds) {
 }
 void Shutdown() {
     Layer().Shutdown();
+}
+
+void SetUrlStreamBounds(std::size_t aheadBytes, std::size_t totalBytes) {
+    Layer().SetUrlBounds(aheadBytes, totalBytes);
+}
+
+bool WaitForExactLength(HSTREAM handle, int64_t boundMilliseconds) {
+    return Layer().WaitExactLength(handle, std::chrono::milliseconds(boundMilliseconds));
 }
 
 std::vector<int16_t> DecodeMp3(std::string_view bytes) {
@@ -682,22 +798,16 @@ HSTREAM BASS_StreamCreateFile(bool mem, const void* file, QWORD offset, QWORD le
         sonaro::audio::Fail(BASS_ERROR_FILEOPEN);
         return 0;
     }
-    std::vector<unsigned char> bytes;
-    if (mem) {
-        const auto* data = static_cast<const unsigned char*>(file);
-        bytes.assign(data, data + length);  // a copy: the caller's memory may go away
-    } else if (!sonaro::audio::ReadWholeFile(static_cast<const char*>(file), &bytes)) {
-        sonaro::audio::Fail(BASS_ERROR_FILEOPEN);
-        return 0;
+    if (!mem) {
+        return Layer().CreateFromFile(static_cast<const char*>(file), offset, length);
     }
+    const auto* data = static_cast<const unsigned char*>(file);
+    std::vector<unsigned char> bytes(data, data + length);  // a copy: the caller's memory may go away
     if (offset > bytes.size()) {
         sonaro::audio::Fail(BASS_ERROR_FILEFORM);
         return 0;
     }
     bytes.erase(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(offset));
-    if (!mem && length > 0 && length < bytes.size()) {
-        bytes.resize(length);
-    }
     return Layer().CreateFromBytes(std::move(bytes));
 }
 

@@ -12,13 +12,15 @@ Stream::Stream(HSTREAM handle, int device, std::shared_ptr<StreamSource> source)
 
 Stream::~Stream() {
     download_.reset();
+    worker_.reset();
 }
 
 int Stream::Produce(int16_t* out, int frames) {
     StreamSource& src = *source_;
     Mp3Decoder::Status status = Mp3Decoder::Status::kOk;
-    int n = decoder_.Decode(src.bytes.data(), src.bytes.size(), src.complete, out, frames, &status);
+    int n = decoder_.Decode(src.Data(), src.Available(), src.complete, out, frames, &status);
     position_ += n;
+    src.consumed.store(decoder_.Fed());
     Remember(out, n);
     if (status == Mp3Decoder::Status::kEnd) {
         state_ = State::kStopped;
@@ -82,7 +84,7 @@ int64_t Stream::LengthFrames() {
 bool Stream::Prepare() {
     StreamSource& src = *source_;
     indexApplied_ = src.scanned;
-    return decoder_.Restart(src.bytes.data(), src.bytes.size(), src.scanned ? &src.scan : nullptr);
+    return decoder_.Restart(src.Data(), src.Available(), src.scanned ? &src.scan : nullptr);
 }
 
 bool Stream::SeekFrames(int64_t frame) {
@@ -97,20 +99,21 @@ bool Stream::SeekFrames(int64_t frame) {
         }
         position_ = 0;
         if (frame > 0) {
-            reached = decoder_.Seek(frame, 0, src.bytes.size(), src.complete);
+            reached = decoder_.Seek(frame, 0, src.Available(), src.complete);
             if (reached < 0) {
-                decoder_.Seek(previous, 0, src.bytes.size(), src.complete);
+                decoder_.Seek(previous, 0, src.Available(), src.complete);
                 position_ = previous;
                 return false;
             }
         }
     } else {
-        reached = decoder_.Seek(frame, position_, src.bytes.size(), src.complete);
+        reached = decoder_.Seek(frame, position_, src.Available(), src.complete);
         if (reached < 0) {
             return false;
         }
     }
     position_ = reached;
+    src.consumed.store(decoder_.Fed());
     ended_ = false;
     starved_ = false;
     return true;
@@ -118,9 +121,19 @@ bool Stream::SeekFrames(int64_t frame) {
 
 const char* Stream::Id3Block() {
     StreamSource& src = *source_;
-    if (id3_.empty() && src.complete && src.bytes.size() >= 128 &&
-        std::memcmp(src.bytes.data() + src.bytes.size() - 128, "TAG", 3) == 0) {
-        id3_.assign(reinterpret_cast<const char*>(src.bytes.data() + src.bytes.size() - 128), 128);
+    if (id3_.empty() && src.complete && src.Available() >= 128) {
+        std::array<char, 128> block{};
+        if (src.fd >= 0) {
+            off_t at = src.fileBase + static_cast<off_t>(src.fileSize) - 128;
+            if (pread(src.fd, block.data(), block.size(), at) != static_cast<ssize_t>(block.size())) {
+                return nullptr;
+            }
+        } else {
+            std::memcpy(block.data(), src.bytes.data() + src.bytes.size() - 128, block.size());
+        }
+        if (std::memcmp(block.data(), "TAG", 3) == 0) {
+            id3_.assign(block.data(), block.size());
+        }
     }
     return id3_.empty() ? nullptr : id3_.c_str();
 }

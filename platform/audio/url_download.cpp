@@ -6,6 +6,8 @@
 #include <cctype>
 #include <mutex>
 
+#include "platform/net/redirect_rule.h"
+
 namespace sonaro::audio {
 namespace {
 
@@ -36,6 +38,7 @@ struct Transfer {
     uint64_t skip;  // bytes to drop when the server ignored the range request
     bool started = false;
     bool badStatus = false;
+    bool paused = false;
     uint64_t delivered = 0;
     std::atomic<bool>* cancel;
 };
@@ -67,11 +70,17 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
             t->callbacks->onStart(announced);
         }
     }
+    if (t->callbacks->wantMore && !t->callbacks->wantMore()) {
+        t->paused = true;  // libcurl hands the same piece over again once the transfer goes on
+        return CURL_WRITEFUNC_PAUSE;
+    }
     std::size_t dropped = static_cast<std::size_t>(std::min<uint64_t>(t->skip, n));
     t->skip -= dropped;
     if (n > dropped) {
-        t->callbacks->onData(data + dropped, n - dropped);
         t->delivered += n - dropped;
+        if (!t->callbacks->onData(data + dropped, n - dropped)) {
+            return 0;  // full: the transfer ends here with what was taken
+        }
     }
     return n;
 }
@@ -126,7 +135,8 @@ void UrlDownload::Run() {
 
     curl_easy_setopt(easy, CURLOPT_URL, url_.c_str());
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR,
+                     net::RedirectProtocols(StartsWithNoCase(url_, "https://") ? "https" : "http"));
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 10L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
@@ -168,7 +178,14 @@ void UrlDownload::Run() {
             finished = true;
             break;
         }
-        curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+        // A held transfer looks again after a short while whether playback has made room. While held,
+        // libcurl does not count the time against the idle time-out.
+        if (transfer.paused && callbacks_.wantMore()) {
+            transfer.paused = false;
+            curl_easy_pause(easy, CURLPAUSE_CONT);
+            continue;
+        }
+        curl_multi_poll(multi, nullptr, 0, transfer.paused ? 20 : 1000, nullptr);
     }
 
     {

@@ -16,7 +16,12 @@ class UrlDownload {
     struct Callbacks {
         // Once, before the first byte: the length the server announced (-1 when unknown).
         std::function<void(int64_t announcedBytes)> onStart;
-        std::function<void(const char* data, std::size_t size)> onData;
+        // The body as it arrives. False: no more is wanted (the stream is full); the transfer ends there,
+        // as a body that ended, not as a failure.
+        std::function<bool(const char* data, std::size_t size)> onData;
+        // Asked before each piece of the body: false holds the transfer (no byte is read, the server waits)
+        // until it turns true again, so a stream keeps only a bounded amount ahead of playback. Optional.
+        std::function<bool()> wantMore;
         // Once, at the end. `failed` when no usable answer came (no connection, a status other than 2xx,
         // nothing at all); a transfer that breaks off after some data ends without failure: the data so far
         // is what there is.

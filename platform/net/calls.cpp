@@ -14,6 +14,9 @@ Response HttpRead(std::string_view url) {
     request.version = HttpVersion::k10;
     request.headerLines = {std::string("User-Agent: ") + kInternetAgent, "Accept: */*"};
     request.useUrlCredentials = true;
+    // Pages, lyrics, song information, pictures and the version page: a minute and 16 MiB are plenty.
+    request.deadlineMs = kReadDeadlineMs;
+    request.maxBodyBytes = kReadMaxBytes;
     return Perform(request);
 }
 
@@ -32,6 +35,9 @@ Response InternetRequest(const InternetCall& call) {
     request.connectTimeoutMs = 18000;
     request.idleTimeoutMs = 18000;
     request.pumpMessages = true;
+    // Song downloads come whole through here: a song of any usual length at a slow line fits.
+    request.deadlineMs = kInternetDeadlineMs;
+    request.maxBodyBytes = kInternetMaxBytes;
     return Perform(request);
 }
 

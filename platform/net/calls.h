@@ -3,6 +3,7 @@
 //  - HttpReadFile: the plain read (a GET over HTTP/1.0 with "Accept: */*"), no window messages run;
 //  - InternetRequest: a GET or POST over HTTP/1.1 that lets pending window messages run before each read;
 //  - CheckConnection: the connectivity probe, a bounded connection attempt that sends no request.
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,15 @@ namespace net {
 
 // The agent text of the plain read and of InternetRequest.
 inline constexpr const char kInternetAgent[] = "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)";
+
+// The overall deadline and body cap of each call (besides the connect and idle time-outs); a body that passes
+// the cap or the deadline ends the call as a failed read (Failure::kBody) with what arrived.
+inline constexpr int kReadDeadlineMs = 60000;
+inline constexpr std::size_t kReadMaxBytes = 16u << 20;
+inline constexpr int kInternetDeadlineMs = 30 * 60000;
+inline constexpr std::size_t kInternetMaxBytes = 256u << 20;
+inline constexpr int kWinHttpMinDeadlineMs = 60000;  // or twice the caller's time-out, when that is longer
+inline constexpr std::size_t kWinHttpMaxBytes = 16u << 20;
 
 // The plain read: the answer body of a GET of the address, whatever its status; the bytes that arrived
 // before a failure are kept; empty for an empty or unusable address. A GBK address is sent as UTF-8 with
@@ -30,6 +40,7 @@ struct InternetCall {
     std::string proxy;  // empty = direct
 };
 // 18 s connect and idle time-outs, redirects followed, pending window messages run before each read.
+// kInternetDeadlineMs and kInternetMaxBytes bound it.
 Response InternetRequest(const InternetCall& call);
 
 // True when a connection to the address's host and port can be made within timeoutMs. No proxy, no request.

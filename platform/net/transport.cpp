@@ -12,6 +12,7 @@
 
 #include "platform/net/calls.h"
 #include "platform/net/pump.h"
+#include "platform/net/redirect_rule.h"
 
 namespace net {
 namespace {
@@ -19,6 +20,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 std::atomic<int> gTimeoutLimitMs{0};
+std::atomic<int> gDeadlineLimitMs{0};
+std::atomic<std::size_t> gBodyLimit{0};
 
 bool StartCurl() {
     static const bool started = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
@@ -59,6 +62,8 @@ struct Collector {
     std::string body;
     int statusLines = 0;
     Clock::time_point lastActivity = Clock::now();
+    std::size_t maxBody = 0;
+    bool tooLong = false;
 };
 
 std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user) {
@@ -93,9 +98,15 @@ std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user
 
 std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) {
     auto* c = static_cast<Collector*>(user);
-    c->body.append(data, size * count);
+    const std::size_t n = size * count;
     c->lastActivity = Clock::now();
-    return size * count;
+    if (c->body.size() + n > c->maxBody) {
+        c->body.append(data, c->maxBody - c->body.size());
+        c->tooLong = true;
+        return 0;  // ends the transfer
+    }
+    c->body.append(data, n);
+    return n;
 }
 
 struct EasyDeleter {
@@ -141,6 +152,13 @@ std::string CheckedUrl(const Request& request, std::string& scheme) {
 }
 
 Failure Classify(CURLcode code, const Collector& c, bool followRedirects, bool idleTimedOut) {
+    // The address was checked before anything went out, so these now mean that what came back is not HTTP
+    // (libcurl reports a reply without a status line as an unsupported protocol): a read that failed.
+    if (code == CURLE_UNSUPPORTED_PROTOCOL || code == CURLE_WEIRD_SERVER_REPLY) {
+        const bool redirect = c.statusLines > 0 && c.headerDone && c.status >= 300 && c.status < 400;
+        if (!(redirect && followRedirects))
+            return Failure::kBody;
+    }
     if (c.statusLines > 0 && c.headerDone) {
         const bool redirect = c.status >= 300 && c.status < 400;
         if (redirect && followRedirects && !idleTimedOut &&
@@ -183,6 +201,14 @@ bool IsHttpUrl(std::string_view url) {
 
 void SetTimeoutLimit(int ms) {
     gTimeoutLimitMs = ms < 0 ? 0 : ms;
+}
+
+void SetDeadlineLimit(int ms) {
+    gDeadlineLimitMs = ms < 0 ? 0 : ms;
+}
+
+void SetBodyLimit(std::size_t bytes) {
+    gBodyLimit = bytes;
 }
 
 std::string EncodeUrl(std::string_view url) {
@@ -275,7 +301,7 @@ Response Perform(const Request& request) {
 
     curl_easy_setopt(h, CURLOPT_URL, url.c_str());
     curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, scheme == "https" ? "https" : "http,https");
+    curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, RedirectProtocols(scheme));
     curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, request.followRedirects ? 1L : 0L);
     curl_easy_setopt(h, CURLOPT_MAXREDIRS, 10L);
     curl_easy_setopt(h, CURLOPT_HTTP_VERSION,
@@ -321,6 +347,15 @@ Response Perform(const Request& request) {
 
     curl_multi_add_handle(multi.get(), h);
     const int idleMs = Limited(request.idleTimeoutMs);
+    collector.maxBody = request.maxBodyBytes;
+    if (gBodyLimit.load() > 0)
+        collector.maxBody = std::min(collector.maxBody, gBodyLimit.load());
+    int deadlineMs = request.deadlineMs > 0 ? request.deadlineMs : 120000;
+    if (gDeadlineLimitMs.load() > 0)
+        deadlineMs = std::min(deadlineMs, gDeadlineLimitMs.load());
+    // Time spent in nested handlers counts neither as the server being idle nor against the deadline.
+    auto deadline = Clock::now() + std::chrono::milliseconds(deadlineMs);
+    bool deadlinePassed = false;
     collector.lastActivity = Clock::now();
     bool connected = false;
     bool idleTimedOut = false;
@@ -333,6 +368,7 @@ Response Perform(const Request& request) {
             const auto before = Clock::now();
             RunMessagePump();
             collector.lastActivity += Clock::now() - before;
+            deadline += Clock::now() - before;
         }
         if (curl_multi_perform(multi.get(), &running) != CURLM_OK) {
             result = CURLE_FAILED_INIT;
@@ -356,9 +392,14 @@ Response Perform(const Request& request) {
             result = CURLE_OPERATION_TIMEDOUT;
             break;
         }
+        if (Clock::now() > deadline) {
+            deadlinePassed = true;
+            result = CURLE_OPERATION_TIMEDOUT;
+            break;
+        }
         curl_multi_poll(multi.get(), nullptr, 0, request.pumpMessages ? 10 : 50, nullptr);
     }
-    if (!idleTimedOut && result == CURLE_OK) {
+    if (!idleTimedOut && !deadlinePassed && result == CURLE_OK) {
         int left = 0;
         while (CURLMsg* msg = curl_multi_info_read(multi.get(), &left))
             if (msg->msg == CURLMSG_DONE && msg->easy_handle == h)
@@ -374,8 +415,11 @@ Response Perform(const Request& request) {
         response.failure = Failure::kNone;
         return response;
     }
-    response.failure = Classify(result, collector, request.followRedirects, idleTimedOut);
-    response.error = idleTimedOut ? "idle time-out" : curl_easy_strerror(result);
+    response.failure = Classify(result, collector, request.followRedirects, idleTimedOut || deadlinePassed);
+    response.error = idleTimedOut        ? "idle time-out"
+                     : deadlinePassed    ? "deadline passed"
+                     : collector.tooLong ? "body too long"
+                                         : curl_easy_strerror(result);
     if (response.failure == Failure::kRedirect)
         response.body.clear();
     return response;
@@ -402,6 +446,8 @@ bool CheckConnection(std::string_view url, int timeoutMs) {
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(Limited(timeoutMs)));
+    // Nothing but the connection is asked for, so the whole attempt has the same bound.
+    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(Limited(timeoutMs)));
     return curl_easy_perform(h) == CURLE_OK;
 }
 

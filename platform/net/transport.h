@@ -3,11 +3,13 @@
 // same safe rules whatever the caller asks:
 //  - only http and https, for the first address and for every redirect (https never falls back to http);
 //  - TLS certificates and host names are verified;
-//  - a connect time-out and an idle time-out (no byte moved for that long) end a request, so no request
-//    can hold the window thread for minutes; there is no total time-out, so a slow but live download goes on;
+//  - a connect time-out and an idle time-out (no byte moved for that long) end a request; an overall deadline
+//    and a cap on the body's size, each chosen by the caller for its use, end even a live one that trickles
+//    or never stops, so no request holds the window thread or memory without bound;
 //  - no proxy comes from the environment: only the one in the request is used;
 //  - header lines and the address may not hold CR, LF or other control bytes.
 // Failures are values: the result says in which phase the request failed and keeps what arrived before.
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,7 +32,9 @@ struct Request {
     bool cookieEngine = false;             // keep cookies across the hops of this one request
     int connectTimeoutMs = 30000;
     int idleTimeoutMs = 30000;
-    bool pumpMessages = false;  // let pending window messages run between reads (see pump.h)
+    int deadlineMs = 120000;               // the whole request, redirects included
+    std::size_t maxBodyBytes = 64u << 20;  // a longer body ends the request (kBody) with this much kept
+    bool pumpMessages = false;             // let pending window messages run between reads (see pump.h)
 };
 
 // The phase in which a request failed.
@@ -40,7 +44,8 @@ enum class Failure {
     kConnect,     // no connection, TLS failure, or the request could not be sent
     kNoResponse,  // connected and sent, but no complete response header came back (stall, closed)
     kRedirect,    // a redirect that may not be or could not be followed (other scheme, https to http, loop)
-    kBody,        // the response header arrived, the body did not arrive whole
+    kBody,        // the body did not arrive whole (cut off, too long, too slow), or the reply could not be
+                  // read as HTTP at all
 };
 
 struct Response {
@@ -67,6 +72,10 @@ Response Perform(const Request& request);
 
 // Every connect and idle time-out is at most ms (0 = no limit). Tests use short limits.
 void SetTimeoutLimit(int ms);
+// Every overall deadline is at most ms (0 = no limit), for tests of slow answers without long waits.
+void SetDeadlineLimit(int ms);
+// Every body cap is at most bytes (0 = no limit), for tests of endless bodies without filling memory.
+void SetBodyLimit(std::size_t bytes);
 
 // Percent-encodes spaces and bytes of 0x80 and above in an address (the bytes are UTF-8 by then).
 // Returns "" when the address holds a control byte (below 0x20 or 0x7F), which no address may hold.

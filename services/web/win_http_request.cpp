@@ -2,11 +2,13 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
 #include "platform/codepage/codepage.h"
 #include "platform/codepage/gbk_text.h"
+#include "platform/net/calls.h"
 #include "platform/net/pump.h"
 #include "platform/net/transport.h"
 #include "services/text/text_helpers.h"
@@ -139,6 +141,10 @@ std::string HttpRequestWinHttp(std::string_view url, const WinHttpRequestArgs& a
     const int timeoutMs = args.timeoutSeconds > 0 ? args.timeoutSeconds * 1000 : 30000;
     request.connectTimeoutMs = timeoutMs;
     request.idleTimeoutMs = timeoutMs;
+    // Search answers and pages: small, so a body that trickles or never ends is cut off as a failed read.
+    request.deadlineMs = static_cast<int>(
+        std::min<long long>(0x7FFFFFFF, std::max<long long>(net::kWinHttpMinDeadlineMs, 2LL * timeoutMs)));
+    request.maxBodyBytes = net::kWinHttpMaxBytes;
     if (!args.serverUser.empty() && !args.serverPassword.empty()) {
         request.user = args.serverUser;
         request.password = args.serverPassword;

@@ -80,6 +80,21 @@ struct FakeServer::Impl {
         res.status = reply.status;
         for (const auto& [key, value] : reply.headers) res.set_header(key, value);
 
+        if (reply.endless && !reply.body.empty()) {
+            auto body = std::make_shared<std::string>(reply.body);
+            const std::size_t piece = reply.trickleBytes > 0 ? reply.trickleBytes : body->size();
+            const int delay = reply.trickleDelayMs;
+            auto sent = std::make_shared<std::size_t>(0);
+            res.set_chunked_content_provider(
+                reply.contentType, [this, body, piece, delay, sent](std::size_t, httplib::DataSink& sink) {
+                    if (*sent > 0 && !Wait(delay)) return false;
+                    const std::size_t at = *sent % body->size();
+                    const std::size_t n = std::min(piece, body->size() - at);
+                    *sent += n;
+                    return sink.write(body->data() + at, n);
+                });
+            return;
+        }
         const bool paced = reply.cutAfter != std::string::npos || reply.trickleBytes > 0;
         if (!paced) {
             res.set_content(reply.body, reply.contentType);

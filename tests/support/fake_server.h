@@ -43,6 +43,9 @@ struct Reply {
     // send the body in pieces of this many bytes with a pause between them.
     std::size_t trickleBytes = 0;
     int trickleDelayMs = 0;
+    // send the body over and over without end (no length announced) until the client goes or the server
+    // stops; with trickleBytes, in pieces with pauses.
+    bool endless = false;
 };
 
 class FakeServer {

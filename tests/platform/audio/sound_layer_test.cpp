@@ -1,6 +1,11 @@
 // The sound layer on the manual clock: real MP3 fixtures decoded, mixed and positioned exactly, with no
 // sleeping; web streams from the fake server on 127.0.0.1; the device list on SDL's dummy driver.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -17,6 +22,7 @@
 #include "platform/audio/bass.h"
 #include "tests/support/fake_server.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -91,6 +97,119 @@ TEST_F(ManualClockTest, FilesThatCannotPlayGiveNoStream) {
     EXPECT_EQ(OpenFixture("no_such_file.mp3"), 0u);
     EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_FILEOPEN);
     EXPECT_EQ(BASS_StreamCreateFile(true, "", 0, 0, 0), 0u);
+}
+
+// A file of `size` bytes that begins with `start` and holds nothing more (a hole, no disk used).
+void WriteSparse(const std::filesystem::path& path, const std::string& start, off_t size) {
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0) << path;
+    ASSERT_EQ(write(fd, start.data(), start.size()), static_cast<ssize_t>(start.size()));
+    ASSERT_EQ(ftruncate(fd, size), 0);
+    close(fd);
+}
+
+// The child's part of the test below: 0 when every clip was handled as it must be, else a code naming the
+// first that was not.
+int CheckOddClipsInAChild(const std::filesystem::path& folder, const std::filesystem::path& fifo,
+                          const std::filesystem::path& zeros, const std::filesystem::path& toneThenHole) {
+    // The process as it is now, plus room for the layer's threads; not room for any of the files.
+    long pages = 0;
+    FILE* statm = fopen("/proc/self/statm", "r");
+    if (statm == nullptr || fscanf(statm, "%ld", &pages) != 1) {
+        return 10;
+    }
+    fclose(statm);
+    const rlim_t cap = static_cast<rlim_t>(pages) * sysconf(_SC_PAGESIZE) + (rlim_t{384} << 20);
+    const rlimit limit{cap, cap};
+    if (setrlimit(RLIMIT_AS, &limit) != 0) {
+        return 11;
+    }
+    alarm(120);  // a hang ends the child with a signal instead of holding the test for good
+    struct Refused {
+        std::string path;
+        int error;
+    };
+    const Refused refused[] = {
+        {fifo.string(), BASS_ERROR_FILEOPEN},
+        {"/dev/zero", BASS_ERROR_FILEOPEN},
+        {folder.string(), BASS_ERROR_FILEOPEN},
+        {zeros.string(), BASS_ERROR_FILEFORM},
+    };
+    int code = 20;
+    for (const Refused& r : refused) {
+        ++code;
+        if (BASS_StreamCreateFile(false, r.path.c_str(), 0, 0, 0) != 0 || BASS_ErrorGetCode() != r.error) {
+            fprintf(stderr, "%s: error %d\n", r.path.c_str(), BASS_ErrorGetCode());
+            return code;
+        }
+    }
+    // The tone followed by a gigabyte of nothing plays its two seconds and ends there.
+    HSTREAM h = BASS_StreamCreateFile(false, toneThenHole.c_str(), 0, 0, 0);
+    if (h == 0 || BASS_ChannelGetLength(h, BASS_POS_BYTE) == BASS_QWORD_FAIL || !BASS_ChannelPlay(h, false)) {
+        return 30;
+    }
+    audio::AdvanceMilliseconds(3000);
+    if (BASS_ChannelIsActive(h) != BASS_ACTIVE_STOPPED ||
+        BASS_ChannelGetPosition(h, BASS_POS_BYTE) != 2 * kRate * kFrame ||
+        BASS_ChannelGetLength(h, BASS_POS_BYTE) != 2 * kRate * kFrame) {
+        fprintf(stderr, "position %llu length %llu\n",
+                static_cast<unsigned long long>(BASS_ChannelGetPosition(h, BASS_POS_BYTE)),
+                static_cast<unsigned long long>(BASS_ChannelGetLength(h, BASS_POS_BYTE)));
+        return 31;
+    }
+    BASS_StreamFree(h);  // stops the walk of the file under way
+    return 0;
+}
+
+// What the layer may be handed as a clip by a folder listing, a setting or a user: none of them is read
+// whole, none blocks. The checks run in a child process whose address space is capped far below the
+// sizes involved, so a layer that read a file whole would die there rather than take the machine's memory.
+TEST_F(ManualClockTest, ClipsThatAreNoRegularFileOrHugeNeverBlockNorFillMemory) {
+    testsupport::TempFolder folder;
+    const auto fifo = folder.Path() / "fifo.mp3";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    constexpr off_t kHuge = off_t{1} << 30;
+    const auto zeros = folder.Path() / "zeros.mp3";
+    WriteSparse(zeros, "", kHuge);
+    const auto toneThenHole = folder.Path() / "tone_then_hole.mp3";
+    WriteSparse(toneThenHole, ReadFixture("tone_cbr.mp3"), kHuge);
+
+    EXPECT_EXIT(_exit(CheckOddClipsInAChild(folder.Path(), fifo, zeros, toneThenHole)),
+                ::testing::ExitedWithCode(0), "");
+}
+
+// A long file plays at once; its length is usable from the start and exact once the file is walked, and
+// the stream ends with position == length.
+TEST_F(ManualClockTest, LongFilePlaysAtOnceAndItsLengthBecomesExact) {
+    std::string tone = ReadFixture("tone_cbr.mp3");
+    std::string joined;
+    for (int i = 0; i < 30; ++i) {
+        joined += tone;
+    }
+    const int64_t exact = static_cast<int64_t>(audio::DecodeMp3(joined).size() / 2);
+    ASSERT_GT(exact, 30 * kRate);
+    testsupport::TempFolder folder;
+    const auto path = folder.Path() / "long.mp3";
+    WriteSparse(path, joined, static_cast<off_t>(joined.size()));
+
+    HSTREAM h = BASS_StreamCreateFile(false, path.c_str(), 0, 0, 0);
+    ASSERT_NE(h, 0u);
+    EXPECT_GT(BASS_ChannelGetLength(h, BASS_POS_BYTE), 0u);
+    ASSERT_NE(BASS_ChannelGetLength(h, BASS_POS_BYTE), BASS_QWORD_FAIL);
+    ASSERT_TRUE(BASS_ChannelPlay(h, false));
+    audio::AdvanceMilliseconds(1000);
+    EXPECT_EQ(BASS_ChannelGetPosition(h, BASS_POS_BYTE), kRate * kFrame);
+
+    ASSERT_TRUE(audio::WaitForExactLength(h, kBound));
+    EXPECT_EQ(BASS_ChannelGetLength(h, BASS_POS_BYTE), static_cast<QWORD>(exact) * kFrame);
+    // The walk's index makes a seek exact.
+    ASSERT_TRUE(BASS_ChannelSetPosition(h, static_cast<QWORD>(exact - kRate) * kFrame, BASS_POS_BYTE));
+    EXPECT_EQ(BASS_ChannelGetPosition(h, BASS_POS_BYTE), static_cast<QWORD>(exact - kRate) * kFrame);
+    audio::AdvanceMilliseconds(1500);
+    EXPECT_EQ(BASS_ChannelIsActive(h), BASS_ACTIVE_STOPPED);
+    // Where the joined copies meet, a seek lands within one MPEG frame of the decoded count.
+    EXPECT_NEAR(static_cast<double>(BASS_ChannelGetPosition(h, BASS_POS_BYTE) / kFrame), exact, 1152);
+    EXPECT_EQ(BASS_ChannelGetPosition(h, BASS_POS_BYTE), BASS_ChannelGetLength(h, BASS_POS_BYTE));
 }
 
 TEST_F(ManualClockTest, PositionFollowsTheClockThroughPauseStopAndEnd) {
@@ -502,6 +621,46 @@ TEST_F(UrlStreamTest, SlowTrickleStallsThenPlays) {
     audio::AdvanceMilliseconds(3000);
     EXPECT_EQ(BASS_ChannelIsActive(h), BASS_ACTIVE_STOPPED);
     EXPECT_EQ(BASS_ChannelGetPosition(h, BASS_POS_BYTE), 2 * 44100 * kFrame);
+}
+
+// An endless body: the download keeps only a bounded stretch ahead of playback, and once the stream holds
+// its whole allowance the download ends; what was kept plays to a clean end with position == length.
+TEST_F(UrlStreamTest, EndlessBodyStaysBoundedAndEndsCleanly) {
+    constexpr std::size_t kAhead = 64 * 1024;
+    constexpr std::size_t kMost = 256 * 1024;
+    audio::SetUrlStreamBounds(kAhead, kMost);
+    struct Restore {
+        ~Restore() { audio::SetUrlStreamBounds(0, 0); }
+    } restore;
+    testsupport::Reply endless = Mp3(tone);
+    endless.endless = true;
+    server.Route("/radio.mp3", endless);
+    HSTREAM h = BASS_StreamCreateURL(server.Url("/radio.mp3").c_str(), 0, 0);
+    ASSERT_NE(h, 0u) << BASS_ErrorGetCode();
+
+    // Before playback: the bound ahead is reached and the download holds there (one piece of the
+    // transfer beyond it at most), however long it is left alone.
+    ASSERT_TRUE(audio::WaitForDownloadedBytes(h, kAhead, kBound));
+    EXPECT_FALSE(audio::WaitForDownloadedBytes(h, kAhead + 64 * 1024, 300));
+    EXPECT_LT(audio::DownloadedBytes(h), kAhead + 64 * 1024);
+
+    // Playback makes room, the download follows it, and ends at the allowance, not as a failure.
+    ASSERT_TRUE(BASS_ChannelPlay(h, false));
+    QWORD played = 0;
+    for (int step = 0; step < 200 && !audio::WaitForDownloadEnd(h, 0); ++step) {
+        audio::AdvanceMilliseconds(1000);
+        ASSERT_EQ(BASS_ChannelIsActive(h) == BASS_ACTIVE_STOPPED, false) << "ended before the allowance";
+        audio::WaitForDownloadedBytes(h, kMost, 50);
+        played = BASS_ChannelGetPosition(h, BASS_POS_BYTE);
+    }
+    ASSERT_TRUE(audio::WaitForDownloadEnd(h, kBound));
+    EXPECT_EQ(audio::DownloadedBytes(h), kMost);
+    EXPECT_GT(played, 0u);
+    audio::AdvanceMilliseconds(30000);  // 256 KB of the tone is about 16 s of sound
+    EXPECT_EQ(BASS_ChannelIsActive(h), BASS_ACTIVE_STOPPED);
+    const QWORD length = BASS_ChannelGetLength(h, BASS_POS_BYTE);
+    EXPECT_EQ(BASS_ChannelGetPosition(h, BASS_POS_BYTE), length);
+    EXPECT_GT(length, 12 * 44100 * kFrame);
 }
 
 TEST_F(UrlStreamTest, ReleaseEndsARunningDownload) {

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 
 #include "platform/net/calls.h"
 #include "platform/net/pump.h"
+#include "platform/net/redirect_rule.h"
 #include "tests/support/fake_server.h"
 #include "tests/support/raw_server.h"
 
@@ -21,6 +23,8 @@ class TransportTest : public ::testing::Test {
     void SetUp() override { net::SetTimeoutLimit(2000); }
     void TearDown() override {
         net::SetTimeoutLimit(0);
+        net::SetDeadlineLimit(0);
+        net::SetBodyLimit(0);
         net::SetMessagePump({});
     }
 
@@ -360,6 +364,82 @@ TEST_F(CallsTest, InternetRequestPumpsBeforeEachRead) {
     EXPECT_EQ(a.body, "now");
     EXPECT_GE(pumps, 1);
     EXPECT_EQ(server.Requests()[0].version, "HTTP/1.1");
+}
+
+// A body that never ends and one that trickles a byte every 2 s, through every call: each ends as a failed
+// read with what arrived, the endless one at its cap, the trickling one at its deadline, long before its
+// idle time-out; the call that lets messages run keeps doing so while it waits.
+TEST_F(CallsTest, EndlessAndTricklingBodiesEndAsFailedReads) {
+    constexpr std::size_t kCap = 256 * 1024;
+    net::SetTimeoutLimit(0);  // the idle time-outs stay as long as the calls make them
+    net::SetDeadlineLimit(500);
+    net::SetBodyLimit(kCap);
+    server.Route("/endless", Reply{.body = std::string(10000, 'e'), .endless = true});
+    server.Route("/trickle", Reply{.body = std::string(100, 't'), .trickleBytes = 1, .trickleDelayMs = 2000});
+    struct Call {
+        const char* name;
+        std::function<net::Response(const std::string&)> run;
+        bool pumps;
+    };
+    const Call calls[] = {
+        {"plain read", [](const std::string& url) { return net::HttpRead(url); }, false},
+        {"internet request", [](const std::string& url) { return net::InternetRequest({.url = url}); }, true},
+        {"transport", [](const std::string& url) { return net::Perform({.url = url}); }, false},
+    };
+    for (const Call& call : calls) {
+        SCOPED_TRACE(call.name);
+        net::SetDeadlineLimit(0);  // the endless body meets its cap long before any deadline
+        net::Response endless = call.run(server.Url("/endless"));
+        EXPECT_EQ(endless.failure, Failure::kBody);
+        EXPECT_EQ(endless.status, 200);
+        EXPECT_EQ(endless.body, std::string(kCap, 'e'));
+
+        net::SetDeadlineLimit(500);
+        int pumps = 0;
+        net::SetMessagePump([&] { ++pumps; });
+        net::Response trickle = call.run(server.Url("/trickle"));
+        net::SetMessagePump({});
+        EXPECT_EQ(trickle.failure, Failure::kBody) << trickle.error;
+        EXPECT_EQ(trickle.status, 200);
+        EXPECT_EQ(trickle.body, "t");
+        if (call.pumps) {
+            EXPECT_GE(pumps, 10);  // polled every 10 ms through half a second
+        } else {
+            EXPECT_EQ(pumps, 0);
+        }
+    }
+}
+
+// The one redirect rule that the web requests and the sound layer's streams both apply: an https address
+// never goes on to http; an http address may go on to either.
+TEST(RedirectRuleTest, HttpsNeverFallsBackToHttp) {
+    const struct {
+        const char* scheme;
+        const char* allowed;
+    } cases[] = {{"https", "https"}, {"http", "http,https"}};
+    for (const auto& c : cases)
+        EXPECT_STREQ(net::RedirectProtocols(c.scheme), c.allowed) << c.scheme;
+}
+
+// Replies that are not HTTP at all: a failed read, never a refused address or a missing answer.
+TEST(TransportRawTest, ReplyThatIsNotHttpIsAFailedRead) {
+    const std::string garbage[] = {
+        "garbage\r\n\r\nmore garbage",
+        std::string("\x16\x03\x01\x00\x05\x00\xff\xfe", 8),
+        "SSH-2.0-OpenSSH_9.2\r\n",
+        "HTTP/1.1 abc\r\n\r\n",
+    };
+    for (const std::string& answer : garbage) {
+        SCOPED_TRACE(answer);
+        testsupport::RawServer raw(answer);
+        net::Request request;
+        request.url = raw.Url("/x");
+        net::Response a = net::Perform(request);
+        EXPECT_EQ(a.failure, Failure::kBody) << a.error;
+        EXPECT_EQ(a.status, 0);
+        EXPECT_FALSE(a.Complete());
+        EXPECT_EQ(net::HttpRead(raw.Url("/x")).failure, Failure::kBody);
+    }
 }
 
 TEST_F(CallsTest, ProbeConnects) {

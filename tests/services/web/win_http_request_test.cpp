@@ -329,3 +329,37 @@ TEST(WinHttpAnswerTest, HeaderBlockWithBareLineFeedsReadAsCrLf) {
 }
 
 }  // namespace
+
+namespace {
+
+// A reply that is no HTTP at all, a body without end and one byte every 2 s: each is a failed read, with
+// what arrived, and the calls return (short deadlines and caps stand in for the real ones).
+TEST_F(WinHttpTest, GarbageEndlessAndTricklingAnswersAreFailedReads) {
+    net::SetDeadlineLimit(500);
+    net::SetBodyLimit(64 * 1024);
+    struct Restore {
+        ~Restore() {
+            net::SetDeadlineLimit(0);
+            net::SetBodyLimit(0);
+        }
+    } restore;
+    RawServer garbage("garbage\r\n\r\nnot http");
+    server.Route("/endless", Reply{.body = std::string(10000, 'e'), .endless = true});
+    server.Route("/trickle", Reply{.body = std::string(100, 't'), .trickleBytes = 1, .trickleDelayMs = 2000});
+    const struct {
+        std::string url;
+        std::string wantResult;
+    } cases[] = {
+        {garbage.Url("/x"), ""},
+        {server.Url("/endless"), std::string(64 * 1024, 'e')},
+        {server.Url("/trickle"), "t"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        std::string status;
+        EXPECT_EQ(HttpRequestWinHttp(c.url, {.statusText = &status}), c.wantResult);
+        EXPECT_EQ(status, kWinHttpReadFailed);
+    }
+}
+
+}  // namespace

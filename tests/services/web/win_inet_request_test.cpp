@@ -210,3 +210,49 @@ TEST(DefaultsTest, EnvironmentOverridesOnlyWhenSet) {
 }
 
 }  // namespace
+
+namespace {
+
+// A reply that is no HTTP at all, a body without end and one byte every 2 s: the request fails (not
+// complete) with what arrived, and messages keep running while it waits.
+TEST_F(WinInetTest, GarbageEndlessAndTricklingAnswersFail) {
+    net::SetDeadlineLimit(500);
+    net::SetBodyLimit(64 * 1024);
+    struct Restore {
+        ~Restore() {
+            net::SetDeadlineLimit(0);
+            net::SetBodyLimit(0);
+        }
+    } restore;
+    testsupport::RawServer garbage("garbage\r\n\r\nnot http");
+    server.Route("/endless", Reply{.body = std::string(10000, 'e'), .endless = true});
+    server.Route("/trickle", Reply{.body = std::string(100, 't'), .trickleBytes = 1, .trickleDelayMs = 2000});
+    const struct {
+        std::string url, wantBody;
+        int wantStatus;
+    } cases[] = {
+        {garbage.Url("/x"), "", 0},
+        {server.Url("/endless"), std::string(64 * 1024, 'e'), 200},
+        {server.Url("/trickle"), "t", 200},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        int pumps = 0;
+        net::SetMessagePump([&] { ++pumps; });
+        int status = -1;
+        bool complete = true;
+        EXPECT_EQ(HttpRequestWinInet(c.url, {.statusCode = &status, .complete = &complete}), c.wantBody);
+        net::SetMessagePump({});
+        EXPECT_EQ(status, c.wantStatus);
+        EXPECT_FALSE(complete);
+        EXPECT_GE(pumps, 1);
+    }
+    // While the trickle waits for its deadline, messages run all along (every 10 ms).
+    int pumps = 0;
+    net::SetMessagePump([&] { ++pumps; });
+    HttpRequestWinInet(server.Url("/trickle"));
+    net::SetMessagePump({});
+    EXPECT_GE(pumps, 10);
+}
+
+}  // namespace
