@@ -152,8 +152,17 @@ Pen::~Pen() = default;
 
 // Paths.
 
-Path::Path() : data_(std::make_unique<detail::PathData>()) {
-    data_->path.setFillRule(Qt::OddEvenFill);
+Path::Path() : data_(std::make_unique<detail::PathData>()) {}
+
+const QPainterPath& detail::PathData::Outline() const {
+    if (!outline) {
+        outline.emplace();
+        outline->setFillRule(Qt::OddEvenFill);
+        for (const TextRun& run : runs) {
+            outline->addText(run.baseline, run.font, run.text);
+        }
+    }
+    return *outline;
 }
 Path::~Path() = default;
 
@@ -171,13 +180,16 @@ void Path::AddString(std::u16string_view text, const FontFamily& family, int sty
     for (const QString& line : lines) {
         const float advance = static_cast<float>(metrics.horizontalAdvance(line));
         const float left = AlignedStart(format.alignment, layout.x, layout.width, advance);
-        data_->path.addText(QPointF(left, top + metrics.ascent()), font, line);
+        if (!line.isEmpty()) {
+            data_->runs.push_back({font, QPointF(left, top + metrics.ascent()), line});
+        }
         top += lineHeight;
     }
+    data_->outline.reset();
 }
 
 bool Path::IsEmpty() const {
-    return data_->path.isEmpty();
+    return data_->Outline().isEmpty();
 }
 
 // Graphics.
@@ -202,14 +214,21 @@ void Graphics::FillRectangle(const Brush& brush, const RectF& rect) {
 }
 
 void Graphics::FillPath(const Brush& brush, const Path& path) {
-    if (data_->painter.isActive()) {
-        data_->painter.fillPath(path.Data().path, brush.Data().brush);
+    if (!data_->painter.isActive()) {
+        return;
+    }
+    // The glyphs drawn with the brush fill exactly what the outlines enclose.
+    QPainter& painter = data_->painter;
+    painter.setPen(QPen(brush.Data().brush, 0));
+    for (const detail::TextRun& run : path.Data().runs) {
+        painter.setFont(run.font);
+        painter.drawText(run.baseline, run.text);
     }
 }
 
 void Graphics::DrawPath(const Pen& pen, const Path& path) {
     if (data_->painter.isActive()) {
-        data_->painter.strokePath(path.Data().path, pen.Data().pen);
+        data_->painter.strokePath(path.Data().Outline(), pen.Data().pen);
     }
 }
 

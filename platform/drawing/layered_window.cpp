@@ -286,16 +286,19 @@ void LayeredWindow::Update(const Bitmap& picture) {
     if (widget->size() != QSize(picture.Width(), picture.Height())) {
         widget->resize(picture.Width(), picture.Height());
     }
-    // Input reaches the window only where its picture shows.
-    bool everywhere = false;
-    const QRegion shown = OpaqueRegion(picture.Data().image, everywhere);
-    if (everywhere) {
-        widget->clearMask();
-    } else if (shown.isEmpty()) {
-        // An empty mask would mean no mask at all: keep one pixel-free region out of reach instead.
-        widget->setMask(QRegion(-1, -1, 1, 1));
-    } else {
-        widget->setMask(shown);
+    // Input reaches the window only where its picture shows. Screens without windows of their own (the
+    // offscreen platform) keep the region without a window shape.
+    impl_->inputRegion = OpaqueRegion(picture.Data().image, impl_->inputEverywhere);
+    if (QGuiApplication::platformName() != QLatin1String("offscreen") &&
+        QGuiApplication::platformName() != QLatin1String("minimal")) {
+        if (impl_->inputEverywhere) {
+            widget->clearMask();
+        } else if (impl_->inputRegion.isEmpty()) {
+            // An empty mask would mean no mask at all: a region out of reach instead.
+            widget->setMask(QRegion(-1, -1, 1, 1));
+        } else {
+            widget->setMask(impl_->inputRegion);
+        }
     }
     widget->update();
 }

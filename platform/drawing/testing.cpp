@@ -65,7 +65,8 @@ bool TakesInputAt(const LayeredWindow& window, int x, int y) {
     if (widget == nullptr || !widget->rect().contains(x, y)) {
         return false;
     }
-    return widget->mask().isEmpty() || widget->mask().contains(QPoint(x, y));
+    const LayeredWindow::Impl& impl = window.GetImpl();
+    return impl.inputEverywhere || impl.inputRegion.contains(QPoint(x, y));
 }
 
 Bitmap Grab(const LayeredWindow& window) {

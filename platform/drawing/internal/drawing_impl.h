@@ -9,6 +9,7 @@
 #include <QPen>
 #include <QPointF>
 #include <QPointer>
+#include <QRegion>
 #include <QString>
 #include <QWidget>
 #include <cstdint>
@@ -16,6 +17,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/drawing/graphics.h"
 #include "platform/drawing/layered_window.h"
@@ -27,6 +29,9 @@ struct LayeredWindow::Impl {
     // Set once a close was honoured: the widget goes at the next turn of the loop, the window already has.
     bool closed = false;
     Bitmap picture;
+    // Where mouse input reaches the window: where its picture is not fully transparent.
+    QRegion inputRegion;
+    bool inputEverywhere = true;
     std::map<std::string, std::intptr_t> properties;
     std::function<void(MouseMessage)> mouseHandler;
     std::function<bool()> closeHandler;
@@ -54,8 +59,18 @@ struct PenData {
     QPen pen;
 };
 
+// A text path keeps the runs of text it was made from: filling it draws the glyphs themselves, which the
+// raster engine keeps ready-made, instead of rasterising every outline again; the outline path is made only
+// when something strokes it.
+struct TextRun {
+    QFont font;
+    QPointF baseline;
+    QString text;
+};
 struct PathData {
-    QPainterPath path;
+    std::vector<TextRun> runs;
+    mutable std::optional<QPainterPath> outline;
+    const QPainterPath& Outline() const;
 };
 
 struct GraphicsData {

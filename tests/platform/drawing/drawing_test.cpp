@@ -68,7 +68,7 @@ TEST_F(DrawingTest, LineBreaksMakeLinesAndMeasureTheWidest) {
     drawing::Path path;
     path.AddString(u"一二三\r\n一", *family, 0, 20, {100, 50, one.width, 2 * one.height}, format);
     ASSERT_FALSE(path.IsEmpty());
-    const QRectF bounds = path.Data().path.boundingRect();
+    const QRectF bounds = path.Data().Outline().boundingRect();
     EXPECT_GT(bounds.height(), one.height);
     EXPECT_NEAR(bounds.center().x(), 100 + one.width / 2, 2);
 }

@@ -81,6 +81,18 @@ class Child {
     }
     ~Child() { End(); }
     bool Started() const { return pid_ > 0; }
+    // Waits for the child to end by itself, at most the bound; true when it did.
+    bool Wait(int milliseconds) {
+        for (int waited = 0; pid_ > 0 && waited <= milliseconds; waited += 20) {
+            int status = 0;
+            if (waitpid(pid_, &status, WNOHANG) == pid_) {
+                pid_ = -1;
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return pid_ <= 0;
+    }
     void End() {
         if (pid_ > 0) {
             kill(pid_, SIGTERM);
@@ -94,13 +106,12 @@ class Child {
     pid_t pid_ = -1;
 };
 
-// Runs a command to its end and gives what it wrote (bounded by the command's own quick work).
+// Runs a command to its end (at most 20 s) and gives what it wrote.
 std::string Output(const std::vector<std::string>& args, const std::vector<std::string>& env,
                    const fs::path& file) {
     {
         Child child(args, env, file.string());
-        // The X tools answer at once; wait for the file to stop growing.
-        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        child.Wait(20000);
     }
     std::string text;
     if (FILE* f = std::fopen(file.c_str(), "r")) {
