@@ -7,9 +7,7 @@ void SelectModeRepeatOne() {}
 void SelectModeSequential() {}
 void SelectModeListLoop() {}
 void SelectModeShuffle() {}
-void LoadPlaylistFiles() {}
-void ShowPlaylistPanel() {}
-void OnListTreeNodeClick(int) {}
+void PlaySongListItem(int) {}
 void PlayGreeting() {}
 void LoadLyrics() {}
 bool IsInternetConnected() {

@@ -12,10 +12,8 @@ void SelectModeRepeatOne();
 void SelectModeSequential();
 void SelectModeListLoop();
 void SelectModeShuffle();
-// Play lists.
-void LoadPlaylistFiles();
-void ShowPlaylistPanel();
-void OnListTreeNodeClick(int node);
+// Playback: plays item `index` (from 1) of the song list, from the list that is open.
+void PlaySongListItem(int index);
 // The playing song's lyrics from the music service into its lyrics file, gLyricsFileText and
 // gLyricsFileLines; the lyrics timer at 1000 ms.
 void LoadLyrics();
