@@ -40,8 +40,6 @@ std::uint32_t ColourToArgb(std::int32_t colour, std::optional<int> alpha = std::
 std::u16string ToWideText(std::string_view text);
 // The font of the first family of a ";"-separated list that can be made (empty names skipped), or null.
 std::unique_ptr<drawing::Font> CreateFirstAvailableFont(std::string_view families, float size, int style = 0);
-// The default family list that SetFont puts after the family asked for.
-inline constexpr char kFallbackFamilies[] = ";微软雅黑;楷体;黑体;宋体;Tahoma";
 
 class DesktopLyricsWindow {
   public:

@@ -13,6 +13,9 @@ constexpr std::int32_t kNormalBottom = 45363;
 constexpr std::int32_t kHighlightTop = 1344510;
 constexpr std::int32_t kHighlightBottom = 65535;
 
+// The families SetFont tries after the one asked for, in order.
+constexpr char kFallbackFamilies[] = ";微软雅黑;楷体;黑体;宋体;Tahoma";
+
 }  // namespace
 
 std::uint32_t ColourToArgb(std::int32_t colour, std::optional<int> alpha) {
