@@ -3,6 +3,7 @@
 #include "player/globals.h"
 #include "player/main_window/effect_pads.h"
 #include "player/main_window/lyrics_panel.h"
+#include "player/main_window/online_search.h"
 #include "player/main_window/play_lists.h"
 #include "player/main_window/startup.h"
 #include "player/pending_hooks.h"
@@ -33,6 +34,7 @@ void MainWindow::AttachHandlers() {
     AttachEffectBoardHandlers(window_);
     AttachLyricsHandlers(window_);
     AttachPlaylistHandlers(window_);
+    AttachSearchHandlers(window_);
 }
 
 MainWindow& Main() {
