@@ -10,10 +10,6 @@ void SelectModeShuffle() {}
 void PlaySongListItem(int) {}
 void PlayGreeting() {}
 void LoadLyrics() {}
-bool IsInternetConnected() {
-    return false;
-}
-void CheckForUpdate() {}
 
 bool OnMainWindowCanClose() {
     return true;

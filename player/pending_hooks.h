@@ -19,11 +19,6 @@ void PlaySongListItem(int index);
 void LoadLyrics();
 // The greeting clip.
 void PlayGreeting();
-// The start-up's connectivity probe: its only use there is to guard the update check, so until that check
-// stands it answers false and no probe leaves the machine. The update check then calls the web layer's probe
-// (services/web) in its place.
-bool IsInternetConnected();
-void CheckForUpdate();
 
 // Close, tray and exit.
 // Allows the close (as with no stored choice).
