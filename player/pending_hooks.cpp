@@ -1,15 +1,35 @@
 #include "player/pending_hooks.h"
 
 #include "platform/kit/runtime.h"
+#include "player/globals.h"
+#include "player/main_window/main_window.h"
+#include "player/main_window/play_lists.h"
+#include "player/main_window/skin_pictures.h"
 
-void SelectModeSinglePlay() {}
-void SelectModeRepeatOne() {}
-void SelectModeSequential() {}
-void SelectModeListLoop() {}
-void SelectModeShuffle() {}
-void PlaySongListItem(int) {}
+void OnAddToFavouritesMenuClick() {
+    // Until the song-list menus stand, the least the like button needs: the current song joins the
+    // favourites once (its name on one line), the list file is written and the heart turns red.
+    const std::string hash = G().gCurrentSongHash;
+    if (hash.empty()) {
+        return;
+    }
+    for (const std::string& favourite : G().gFavouriteHashes) {
+        if (favourite == hash) {
+            return;
+        }
+    }
+    std::string name = G().gChosenDisplayName.empty() ? std::string("Quorvel") : G().gChosenDisplayName;
+    for (char& c : name) {
+        if (c == '\r' || c == '\n') {
+            c = ' ';
+        }
+    }
+    G().gFavouriteHashes.push_back(hash);
+    G().gFavouriteNames.push_back(name);
+    SavePlaylistFile(kFavouritesFile);
+    Main().Get<kit::SuperButton>("超级按钮_喜欢").SetPicture(ReadSkinPicture("喜欢红.png"));
+}
 void PlayGreeting() {}
-void LoadLyrics() {}
 
 bool OnMainWindowCanClose() {
     return true;

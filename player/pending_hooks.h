@@ -5,18 +5,9 @@
 // supply them are built. Each does nothing (or the least that keeps the program usable, as its comment
 // says) until its own file takes its place; then it leaves this list.
 
-// The play-mode select routines: hide the mode pop-up, check the mode's button, set gPlayMode and the
-// mode button's picture by the look.
-void SelectModeSinglePlay();
-void SelectModeRepeatOne();
-void SelectModeSequential();
-void SelectModeListLoop();
-void SelectModeShuffle();
-// Playback: plays item `index` (from 1) of the song list, from the list that is open.
-void PlaySongListItem(int index);
-// The playing song's lyrics from the music service into its lyrics file, gLyricsFileText and
-// gLyricsFileLines; the lyrics timer at 1000 ms.
-void LoadLyrics();
+// The favourites: adds the current hash with the chosen display name unless it is there, saves the list
+// and shows the red heart (the least the like button needs; the song-list menus bring the rest).
+void OnAddToFavouritesMenuClick();
 // The greeting clip.
 void PlayGreeting();
 

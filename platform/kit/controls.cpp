@@ -170,6 +170,12 @@ void Control::SetVisible(bool visible) {
     }
 }
 
+void Control::BringToFront() {
+    if (impl_->widget && impl_->kind != Kind::SkinControl) {
+        impl_->widget->raise();
+    }
+}
+
 std::string Control::Caption() const {
     if (auto* edit = As<QLineEdit>(*impl_)) {
         return FromQt(edit->text());
@@ -366,6 +372,9 @@ int Slider::Position() const {
 }
 void Slider::SetPosition(int position) {
     if (auto* slider = As<QSlider>(*impl_)) {
+        if (slider->isSliderDown() && !slider->hasTracking()) {
+            return;  // the user holds the thumb; the release decides
+        }
         impl_->settingPosition = true;
         slider->setValue(std::clamp(position, slider->minimum(), slider->maximum()));
         impl_->settingPosition = false;
@@ -391,6 +400,15 @@ void Slider::SetFilledValue(int value) {
 bool Slider::Vertical() const {
     auto* slider = As<QSlider>(*impl_);
     return slider && slider->orientation() == Qt::Vertical;
+}
+bool Slider::ChangesOnRelease() const {
+    auto* slider = As<QSlider>(*impl_);
+    return slider && !slider->hasTracking();
+}
+void Slider::SetChangesOnRelease(bool on) {
+    if (auto* slider = As<QSlider>(*impl_)) {
+        slider->setTracking(!on);
+    }
 }
 
 // --- Check box, radio button -----------------------------------------------------------------------------
@@ -545,7 +563,12 @@ std::string IconList::ElementText(int item, int element) const {
 void IconList::SetElementPicture(int item, int element, std::string bytes) {
     if (InRange(item, impl_->items.size()) && InRange(element, impl_->items[item - 1].size())) {
         auto& cell = impl_->items[item - 1][element - 1];
-        cell.pixmap = PixmapFromBytes(bytes);
+        // Items that show one picture (the pads of the effect board) decode it once: an item takes the
+        // pixels of the item before it when that holds the same bytes.
+        const detail::IconElement* before = item >= 2 && InRange(element, impl_->items[item - 2].size())
+                                                ? &impl_->items[item - 2][element - 1]
+                                                : nullptr;
+        cell.pixmap = before && before->picture == bytes ? before->pixmap : PixmapFromBytes(bytes);
         cell.picture = std::move(bytes);
         Relayout(*impl_);
     }

@@ -11,9 +11,9 @@
 #include "player/main_window/lyric_lines.h"
 #include "player/main_window/main_window.h"
 #include "player/main_window/skin_pictures.h"
-#include "player/pending_hooks.h"
 #include "player/player_files.h"
 #include "services/defaults/defaults.h"
+#include "services/music/music_client.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include "player/main_window/lyrics_panel.h"
 #include "player/main_window/online_search.h"
 #include "player/main_window/play_lists.h"
+#include "player/main_window/playback.h"
 #include "player/main_window/startup.h"
 #include "player/pending_hooks.h"
 
@@ -35,6 +36,7 @@ void MainWindow::AttachHandlers() {
     AttachLyricsHandlers(window_);
     AttachPlaylistHandlers(window_);
     AttachSearchHandlers(window_);
+    AttachPlaybackHandlers(window_);
 }
 
 MainWindow& Main() {

@@ -6,11 +6,15 @@
 
 #include "platform/codepage/gbk_text.h"
 #include "platform/drawing/testing.h"
+#include "platform/net/pump.h"
+#include "platform/net/transport.h"
 #include "player/main_window/lyric_lines.h"
 #include "player/main_window/lyrics_panel.h"
+#include "player/main_window/play_lists.h"
 #include "services/defaults/defaults.h"
+#include "tests/player/mouse.h"
 #include "tests/player/sound_fixture.h"
-#include "tests/support/real_input.h"
+#include "tests/support/fake_music_service.h"
 
 namespace playertest {
 namespace {
@@ -89,9 +93,8 @@ class LyricsPanelTest : public SoundPlayerTest {
             Main().Get<kit::EditBox>(box).SetCaption(text);
         }
     }
-    void Click(const char* button) {
-        ASSERT_TRUE(testsupport::ClickControl(Main().Get<kit::SuperButton>(button)));
-    }
+    // A user's click on a button of the main window.
+    void Click(const char* button) { playertest::ClickOn(Main().Get<kit::SuperButton>(button)); }
     int TimerPeriod() { return Main().Get<kit::Timer>("时钟_歌词").Period(); }
     std::string Switch() { return ReadConfiguration(kConfigFile, "桌面歌词", "开关选项"); }
     DesktopLyricsWindow& Desktop() { return *G().gDesktopLyrics; }
@@ -321,33 +324,6 @@ TEST_F(LyricsPanelTest, DesktopButtonSwitchesTheWindowPicturesAndStoredKey) {
     EXPECT_EQ(TimerPeriod(), 0) << "outside the lyrics tab the timer stops";
 }
 
-TEST_F(LyricsPanelTest, DesktopOffInsideTheLyricsTabKeepsPanelAndTimer) {
-    Store("桌面歌词", "开关选项", "词禁");
-    StartPlayer();
-    ASSERT_TRUE(Desktop().IsCreated()) << "the start-up opened it";
-    LoadFixtureLyrics(kSong, TwelveLines());
-    PlaySong();
-    Click("超级按钮_完整歌词");
-    EXPECT_EQ(TimerPeriod(), 1000) << "music plays: the lyrics load and the timer follows each second";
-    Tick();
-    TickAt(2200);
-    ASSERT_EQ(Box(7), Line(2));
-
-    Click("超级按钮_歌词");
-    EXPECT_FALSE(Desktop().IsCreated());
-    EXPECT_EQ(TimerPeriod(), 1000);
-    EXPECT_EQ(Box(7), Line(2));
-    EXPECT_EQ(G().gLyricTimeKeys.size(), 12u);
-    TickAt(3200);
-    EXPECT_EQ(Box(7), Line(3));
-
-    // On again while the song plays: the timer keeps following.
-    Click("超级按钮_歌词");
-    EXPECT_TRUE(Desktop().IsCreated());
-    EXPECT_EQ(TimerPeriod(), 1000);
-    EXPECT_EQ(Switch(), "词禁");
-}
-
 TEST_F(LyricsPanelTest, DesktopButtonWorksOnAFreshInstallAndInEveryLook) {
     // No key at all (a fresh install): the first click turns the lyrics on.
     StartPlayer();
@@ -432,6 +408,126 @@ TEST_F(LyricsPanelTest, StartupOpensTheStoredDesktopLyrics) {
     Store("桌面歌词", "开关选项", "词显");
     RestartPlayer();
     EXPECT_FALSE(G().gDesktopLyrics->IsCreated());
+}
+
+// Songs played from the music service: the lyrics come in through the song start's lyrics load.
+class ServiceLyricsTest : public LyricsPanelTest {
+  protected:
+    void SetUp() override {
+        LyricsPanelTest::SetUp();
+        net::SetTimeoutLimit(3000);
+        net::SetMessagePump(kit::DoEvents);  // as the program entry does
+        setenv("SONARO_SERVICE_BASE", server_.BaseUrl().c_str(), 1);
+        setenv("SONARO_PROBE_URL", server_.BaseUrl().c_str(), 1);
+        Store("音频输出", "当前使用通道", "1");
+        const char* singers[] = {"歌手", "另一位"};
+        for (int i = 0; i < 2; ++i) {
+            testsupport::ServiceSong song;
+            song.hash = std::string("LYRICSHASH") + char('A' + i) + "0123456789ABCDEF0123456789";
+            song.singer = singers[i];
+            song.name = "歌名" + std::to_string(i + 1);
+            song.lyrics = i == 0 ? TwelveLines()
+                                 : "[00:01.00]另一首的第一句\r\n[00:02.00]第二句\r\n[00:03.00]第三句\r\n";
+            song.audio = Bytes(testsupport::FixturePath("audio/mono_8k_61s.mp3"));
+            service_.AddSong(song);
+            songs_.push_back(song);
+        }
+        std::vector<std::string> hashes, names;
+        for (const auto& song : songs_) {
+            hashes.push_back(song.hash);
+            names.push_back(song.singer + " - " + song.name);
+        }
+        PutFile(kDefaultListFile, PlaylistText(hashes, names));
+    }
+    void TearDown() override {
+        LyricsPanelTest::TearDown();
+        net::SetMessagePump({});
+        net::SetTimeoutLimit(0);
+        unsetenv("SONARO_SERVICE_BASE");
+        unsetenv("SONARO_PROBE_URL");
+    }
+    // A user's double-click on a song of the default list; its stream then downloads whole.
+    void PlayItem(int item) {
+        playertest::DoubleClickItem(Main().Get<kit::IconList>("图标列表框_歌曲列表"), item);
+        ASSERT_NE(G().gMusicStream, 0u);
+        ASSERT_TRUE(sonaro::audio::WaitForDownloadEnd(G().gMusicStream, 5000));
+    }
+
+    testsupport::FakeServer server_;
+    testsupport::FakeMusicService service_{server_};
+    std::vector<testsupport::ServiceSong> songs_;
+};
+
+TEST_F(ServiceLyricsTest, PlayingSongsLyricsFollowItsPosition) {
+    Store("桌面歌词", "开关选项", "词禁");
+    StartPlayer();
+    ASSERT_TRUE(Desktop().IsCreated());
+    PlayItem(1);
+    // The song start loaded its lyrics (the desktop lyrics are on) and set the timer going each second.
+    EXPECT_EQ(TimerPeriod(), 1000);
+    EXPECT_EQ(Desktop().Text(), ToWideText("歌手 - 歌名1")) << "the song's name until the first line";
+    EXPECT_EQ(Bytes(std::string(kLyricsFolder) + "歌手 - 歌名1.lrc"), TwelveLines());
+
+    Tick();  // parses
+    EXPECT_EQ(Box(7), "Quorvel 好品质 好心情");
+    TickAt(2200);
+    EXPECT_EQ(Box(7), Line(2));
+    EXPECT_EQ(Box(6), Line(3));
+    EXPECT_EQ(Desktop().Text(), ToWideText(Line(2) + "\r\n" + kIndent + Line(3)));
+    TickAt(9300);
+    EXPECT_EQ(Box(7), Line(7));
+    EXPECT_EQ(Box(10), Line(4));
+    EXPECT_EQ(Desktop().Text(), ToWideText(Line(7) + "\r\n" + kIndent + Line(8)));
+
+    // The next song: the start resets the lyric state and loads the other lyrics, which the timer follows
+    // from their first line.
+    PlayItem(2);
+    EXPECT_EQ(Panel(), std::vector<std::string>(10, "")) << "the song start emptied the panel";
+    Tick();
+    TickAt(3300);
+    EXPECT_EQ(Box(7), "第三句");
+    EXPECT_EQ(Box(8), "第二句");
+    EXPECT_EQ(Box(9), "另一首的第一句");
+}
+
+TEST_F(ServiceLyricsTest, DesktopOffInsideTheLyricsTabKeepsPanelAndTimer) {
+    Store("桌面歌词", "开关选项", "词禁");
+    StartPlayer();
+    PlayItem(1);
+    const std::size_t loads = service_.Hits("/yy/index.php");
+    Click("超级按钮_完整歌词");
+    EXPECT_EQ(TimerPeriod(), 1000) << "music plays: the lyrics load and the timer follows each second";
+    EXPECT_EQ(service_.Hits("/yy/index.php"), loads + 1) << "the tab loads the lyrics again";
+    Tick();
+    TickAt(2200);
+    ASSERT_EQ(Box(7), Line(2));
+
+    Click("超级按钮_歌词");
+    EXPECT_FALSE(Desktop().IsCreated());
+    EXPECT_EQ(Switch(), "词显");
+    EXPECT_EQ(TimerPeriod(), 1000);
+    EXPECT_EQ(Box(7), Line(2));
+    EXPECT_EQ(G().gLyricTimeKeys.size(), 12u);
+    TickAt(3200);
+    EXPECT_EQ(Box(7), Line(3));
+
+    // On again while the song plays: the lyrics load again and the timer keeps following.
+    Click("超级按钮_歌词");
+    EXPECT_TRUE(Desktop().IsCreated());
+    EXPECT_EQ(service_.Hits("/yy/index.php"), loads + 2);
+    EXPECT_EQ(TimerPeriod(), 1000);
+    EXPECT_EQ(Switch(), "词禁");
+    TickAt(4200);
+    EXPECT_EQ(Box(7), Line(4));
+    EXPECT_EQ(Desktop().Text(), ToWideText(Line(4) + "\r\n" + kIndent + Line(5)));
+
+    // Off outside the lyrics tab: the lyric state is reset and the timer stops.
+    Click("超级按钮_播放列表");
+    ASSERT_FALSE(Main().Get<kit::SuperButton>("超级按钮_完整歌词").Selected());
+    Click("超级按钮_歌词");
+    EXPECT_EQ(TimerPeriod(), 0);
+    EXPECT_TRUE(G().gLyricTimeKeys.empty());
+    EXPECT_EQ(Panel(), std::vector<std::string>(10, ""));
 }
 
 }  // namespace

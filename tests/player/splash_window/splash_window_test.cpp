@@ -1,6 +1,10 @@
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <fstream>
+
 #include <QLabel>
+#include <QWindow>
 #include <set>
 
 #include "platform/kit/internal/control_impl.h"
@@ -75,6 +79,20 @@ TEST_F(SplashTest, AnyFileIsACandidateButNeverASubFolder) {
     }
 }
 
+TEST_F(SplashTest, EntriesThatAreNoPictureFilesShowNothingAndNeverHang) {
+    const std::filesystem::path folder = files::ToNativePath(kSplashPictureFolder);
+    std::filesystem::create_directories(folder);
+    ASSERT_EQ(mkfifo((folder / "fifo.png").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", folder / "zero.png");
+    { std::ofstream((folder / "huge.png").string(), std::ios::binary).put('x'); }
+    ASSERT_EQ(truncate((folder / "huge.png").c_str(), std::int64_t{3} << 30), 0);
+    ASSERT_EQ(files::ListFiles(std::string(kSplashPictureFolder) + "*.*").size(), 3u);
+    for (int i = 0; i < 12; ++i) {
+        ShowRandomSplashPicture();
+        EXPECT_FALSE(Picture().HasPicture());
+    }
+}
+
 TEST_F(SplashTest, TheChosenPictureIsOneOfTheFolder) {
     std::set<std::string> candidates;
     candidates.insert(PutSplash("a.png", 0xAA0000));
@@ -117,6 +135,27 @@ TEST_F(SplashTest, LoadingShowsAPictureAndAPressDragsTheWindow) {
     EXPECT_FALSE(window.Dragging());
     window.Get<kit::TransparentLabel>("透明标签1").Raise(kit::Event::LeftButtonDown);
     EXPECT_TRUE(window.Dragging());
+}
+
+// Nothing shows a destroyed splash again: its picture and the window's pixel buffer are given back, while its
+// label still reads as it was left.
+TEST_F(SplashTest, DestroyingTheSplashLetsItsPictureAndPixelsGo) {
+    PutSplash("1.png", 0x00FF00);
+    ASSERT_TRUE(G().gSplashWindow->Load());
+    G().gSplashWindow->WriteProgress(WelcomeText());
+    kit::DoEvents();  // the first paint
+    QWidget* top = Picture().Impl().widget->window();
+    ASSERT_NE(top->backingStore(), nullptr);
+    ASSERT_TRUE(Picture().HasPicture());
+
+    G().gSplashWindow->Destroy();
+    EXPECT_TRUE(G().gSplashWindow->Window().Destroyed());
+    EXPECT_FALSE(G().gSplashWindow->Window().Visible());
+    EXPECT_FALSE(Picture().HasPicture());
+    EXPECT_EQ(Picture().Picture(), "");
+    EXPECT_EQ(top->backingStore(), nullptr);
+    EXPECT_EQ(top->windowHandle(), nullptr);
+    EXPECT_EQ(G().gSplashWindow->Get<kit::Label>("标签EX1").Caption(), WelcomeText());
 }
 
 TEST_F(SplashTest, ProgressWritesReplaceTheLabelText) {
