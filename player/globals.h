@@ -12,6 +12,8 @@
 #include "services/desktop_lyrics/desktop_lyrics_window.h"
 
 class MainWindow;
+class SettingsWindow;
+class SkinWindow;
 class SplashWindow;
 
 // What the audio layer fills for one output device.
@@ -90,6 +92,9 @@ struct PlayerGlobals {
     // The windows: the splash lives through the start-up, the main window for the whole run.
     std::unique_ptr<SplashWindow> gSplashWindow;
     std::unique_ptr<MainWindow> gMainWindow;
+    // The settings and skin windows while one is open (each modal over the main window).
+    std::unique_ptr<SettingsWindow> gSettingsWindow;
+    std::unique_ptr<SkinWindow> gSkinWindow;
 
     PlayerGlobals();
     ~PlayerGlobals();

@@ -5,6 +5,8 @@
 #include "player/main_window/main_window.h"
 #include "player/main_window/play_lists.h"
 #include "player/main_window/skin_pictures.h"
+#include "player/settings_window/settings_window.h"
+#include "player/skin_window/skin_window.h"
 
 void OnAddToFavouritesMenuClick() {
     // Until the song-list menus stand, the least the like button needs: the current song joins the
@@ -39,5 +41,12 @@ void OnMainWindowDestroying() {
 }
 void OnMainWindowMoved() {}
 void OnMainWindowTrayEvent(int) {}
-void OnMainCaptionButtonClick(int) {}
+void OnMainCaptionButtonClick(int button) {
+    // Until the frame's handlers stand, the two custom caption buttons open their windows.
+    if (button == 1) {
+        OpenSkinWindow();
+    } else if (button == 2) {
+        OpenSettingsWindow();
+    }
+}
 void OnAvatarMouseDown() {}

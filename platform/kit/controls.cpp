@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -335,6 +336,21 @@ void SuperButton::SetIconSize(int width, int height) {
     }
 }
 
+// --- Button ----------------------------------------------------------------------------------------------
+
+bool Button::Selected() const {
+    return impl_->selected;
+}
+void Button::SetSelected(bool selected) {
+    impl_->selected = selected;
+    if (auto* button = As<QPushButton>(*impl_)) {
+        // Checked is how Qt draws a button that stays pressed in; a click toggles it, so the handler's own
+        // SetSelected has the last word.
+        button->setCheckable(selected || button->isCheckable());
+        button->setChecked(selected);
+    }
+}
+
 // --- Edit box --------------------------------------------------------------------------------------------
 
 bool EditBox::ReadOnly() const {
@@ -349,6 +365,21 @@ void EditBox::SetReadOnly(bool readOnly) {
         edit->setReadOnly(readOnly);
     } else if (auto* text = As<QPlainTextEdit>(*impl_)) {
         text->setReadOnly(readOnly);
+    }
+}
+
+int EditBox::Transparency() const {
+    return impl_->transparency;
+}
+void EditBox::SetTransparency(int value) {
+    impl_->transparency = std::clamp(value, 0, 255);
+    if (QWidget* widget = impl_->widget) {
+        QPalette palette = widget->palette();
+        QColor base = palette.color(QPalette::Base);
+        base.setAlpha(impl_->transparency);
+        palette.setColor(QPalette::Base, base);
+        widget->setPalette(palette);
+        widget->update();
     }
 }
 
@@ -883,9 +914,21 @@ std::uint32_t ColourPicker::Colour() const {
 }
 void ColourPicker::SetColour(std::uint32_t argb) {
     impl_->colour = argb;
-    if (impl_->widget) {
-        impl_->widget->update();
+    impl_->previewColour = argb;
+    if (auto* picker = dynamic_cast<detail::ColourWidget*>(impl_->widget.data())) {
+        picker->SyncFromPreview();
     }
+}
+std::uint32_t ColourPicker::PreviewColour() const {
+    return impl_->previewColour;
+}
+
+bool IsDecodablePicture(const std::string& bytes) {
+    if (bytes.empty()) {
+        return false;
+    }
+    QImage image;
+    return image.loadFromData(QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size())));
 }
 
 int ProgressBar::Position() const {

@@ -712,6 +712,10 @@ void Window::SetTopMost(bool on) {
     impl_->root->setWindowFlag(Qt::WindowStaysOnTopHint, on);
     if (shown) {
         impl_->root->show();
+        // Made top-most, the window comes to the top of the other top-most windows, as the platform does.
+        if (on) {
+            impl_->root->raise();
+        }
     }
 }
 bool Window::TopMost() const {

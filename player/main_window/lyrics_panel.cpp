@@ -234,3 +234,13 @@ void OpenDesktopLyrics() {
     lyrics.SetText(kDesktopSlogan);
     lyrics.Show();
 }
+
+void SetDesktopLyricsNormalColours(int top, int bottom, int outline, int fillMode) {
+    G().gDesktopLyrics->SetNormalColours(top, bottom, outline, fillMode);
+    G().gDesktopLyrics->Redraw();
+}
+
+void SetDesktopLyricsHighlightColours(int top, int bottom, int outline, int fillMode) {
+    G().gDesktopLyrics->SetHighlightColours(top, bottom, outline, fillMode);
+    G().gDesktopLyrics->Redraw();
+}

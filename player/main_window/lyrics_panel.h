@@ -24,6 +24,11 @@ void ClearLyricLines();
 // The whole lyric-state reset: the boxes, the parsed lines and the keys.
 void ResetLyricState();
 
+// Recolours the desktop lyrics (the skin window's colour choices): the plain or the highlighted text's
+// colours, outline colour and fill mode, then a redraw, which shows nothing while no window is open.
+void SetDesktopLyricsNormalColours(int top, int bottom, int outline, int fillMode);
+void SetDesktopLyricsHighlightColours(int top, int bottom, int outline, int fillMode);
+
 // Opens the desktop lyrics: the window over the bottom of the desktop, dragged with the mouse, refusing to
 // close, showing the slogan.
 void OpenDesktopLyrics();

@@ -404,6 +404,19 @@ TEST_F(LyricsPanelTest, StartupOpensTheStoredDesktopLyrics) {
     }
     EXPECT_GT(inColour, 500);
 
+    // The skin window's recolouring shows at once on the open window.
+    SetDesktopLyricsNormalColours(0x0000FF, 0x0000FF, -1, 7);
+    EXPECT_EQ(Desktop().NormalColours()[0], 0xFFFF0000u);
+    int red = 0;
+    for (int y = 0; y < Desktop().Frame().Height(); ++y) {
+        for (int x = 0; x < Desktop().Frame().Width(); ++x) {
+            red += Desktop().Frame().Pixel(x, y) == 0xFFFF0000u ? 1 : 0;
+        }
+    }
+    EXPECT_GT(red, 500);
+    SetDesktopLyricsHighlightColours(0xFF0000, 0xFF0000, -1, 7);
+    EXPECT_EQ(Desktop().HighlightColours()[1], 0xFF0000FFu);
+
     // Stored off: the start-up opens nothing.
     Store("桌面歌词", "开关选项", "词显");
     RestartPlayer();
