@@ -8,14 +8,6 @@
 #include "player/settings_window/settings_window.h"
 #include "player/skin_window/skin_window.h"
 
-void OpenDesktopLyricsWindow(const std::string&) {}
-void SetDesktopLyricsHighlightColours(int, int, int, int) {}
-void SetDesktopLyricsNormalColours(int, int, int, int) {}
-bool IsDesktopLyricsWindowCreated() {
-    return false;
-}
-void SetDesktopLyricsText(const std::string&) {}
-void ClearLyricLines() {}
 void OnAddToFavouritesMenuClick() {
     // Until the song-list menus stand, the least the like button needs: the current song joins the
     // favourites once (its name on one line), the list file is written and the heart turns red.
@@ -40,7 +32,6 @@ void OnAddToFavouritesMenuClick() {
     Main().Get<kit::SuperButton>("超级按钮_喜欢").SetPicture(ReadSkinPicture("喜欢红.png"));
 }
 void PlayGreeting() {}
-void RegisterLyricsWindowClass() {}
 
 bool OnMainWindowCanClose() {
     return true;

@@ -3,6 +3,7 @@
 #include "player/globals.h"
 #include "player/main_window/effect_pads.h"
 #include "player/main_window/hover_feedback.h"
+#include "player/main_window/lyrics_panel.h"
 #include "player/main_window/online_search.h"
 #include "player/main_window/play_lists.h"
 #include "player/main_window/playback.h"
@@ -34,6 +35,7 @@ void MainWindow::AttachHandlers() {
         OnAvatarMouseDown();
     });
     AttachEffectBoardHandlers(window_);
+    AttachLyricsHandlers(window_);
     AttachPlaylistHandlers(window_);
     AttachSearchHandlers(window_);
     AttachPlaybackHandlers(window_);
