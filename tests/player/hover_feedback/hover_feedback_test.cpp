@@ -214,6 +214,25 @@ TEST_F(HoverFeedbackTest, PlayAndLyricsHintsFollowEveryPictureTheButtonCanShow) 
     }
 }
 
+// The lyrics button turns the desktop lyrics on and off and shows the state's picture of the look; the hint
+// follows it in the light and the dark look alike.
+TEST_F(HoverFeedbackTest, TheLyricsHintFollowsTheButtonsClicksInEveryLook) {
+    for (int look : {7, 5}) {
+        SCOPED_TRACE(look);
+        Main().Window().Skin().SetLook(look);
+        for (const char* hint : {"关闭桌面歌词", "打开桌面歌词", "关闭桌面歌词"}) {
+            SCOPED_TRACE(hint);
+            playertest::ClickButton(Main().Get<kit::SuperButton>("超级按钮_歌词"));
+            MoveOff();
+            kit::CloseTooltip();
+            MoveOnto(WidgetOf("超级按钮_歌词"));
+            EXPECT_EQ(kit::TooltipText(), hint);
+        }
+        // Off again for the next look.
+        playertest::ClickButton(Main().Get<kit::SuperButton>("超级按钮_歌词"));
+    }
+}
+
 TEST_F(HoverFeedbackTest, MissingComparisonPicturesMatchNothing) {
     auto& play = Main().Get<kit::SuperButton>("超级按钮_播放");
     ASSERT_EQ(play.Picture(), pictures_["播放白.png"]);
