@@ -12,20 +12,15 @@ void SelectModeShuffle() {}
 void LoadPlaylistFiles() {}
 void ShowPlaylistPanel() {}
 void OnListTreeNodeClick(int) {}
-void PlayGreeting() {}
 bool IsInternetConnected() {
     return false;
 }
 void CheckForUpdate() {}
 void RegisterLyricsWindowClass() {}
 
-bool OnMainWindowCanClose() {
+void DestroyDesktopLyricsWindow() {}
+bool SaveListFile(const std::string&, const std::vector<std::string>&, const std::vector<std::string>&) {
     return true;
 }
-void OnMainWindowDestroying() {
-    kit::EndProgram(0);
-}
-void OnMainWindowMoved() {}
-void OnMainWindowTrayEvent(int) {}
-void OnMainCaptionButtonClick(int) {}
-void OnAvatarMouseDown() {}
+void OpenSkinWindowModal() {}
+void OpenSettingsWindowModal() {}

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 // Operations of the player that the start-up and the main window call before the parts of the player that
 // supply them are built. Each does nothing (or the least that keeps the program usable, as its comment
@@ -21,8 +22,6 @@ void SelectModeShuffle();
 void LoadPlaylistFiles();
 void ShowPlaylistPanel();
 void OnListTreeNodeClick(int node);
-// The greeting clip.
-void PlayGreeting();
 // The start-up's connectivity probe: its only use there is to guard the update check, so until that check
 // stands it answers false and no probe leaves the machine. The update check then calls the web layer's probe
 // (services/web) in its place.
@@ -31,12 +30,13 @@ void CheckForUpdate();
 // The desktop-lyrics module's start-up.
 void RegisterLyricsWindowClass();
 
-// Close, tray and exit.
-// Allows the close (as with no stored choice).
-bool OnMainWindowCanClose();
-// Ends the program with exit code 0 (the saving shut-down joins here).
-void OnMainWindowDestroying();
-void OnMainWindowMoved();
-void OnMainWindowTrayEvent(int kind);
-void OnMainCaptionButtonClick(int button);
-void OnAvatarMouseDown();
+// What the shut-down and the caption buttons call in parts not built yet.
+// The desktop-lyrics window: destroyed when it is created (there is none to destroy until it is built).
+void DestroyDesktopLyricsWindow();
+// The play lists' SavePlaylistFile (a list file under the program folder; true when written). Until the lists
+// are loaded at start it writes nothing, so the stored lists are never replaced by empty ones; true.
+bool SaveListFile(const std::string& programPath, const std::vector<std::string>& hashes,
+                  const std::vector<std::string>& names);
+// The skin and settings windows, loaded modally over the main window.
+void OpenSkinWindowModal();
+void OpenSettingsWindowModal();

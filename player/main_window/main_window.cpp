@@ -1,6 +1,7 @@
 #include "player/main_window/main_window.h"
 
 #include "player/globals.h"
+#include "player/main_window/close_and_exit.h"
 #include "player/main_window/effect_pads.h"
 #include "player/main_window/startup.h"
 #include "player/pending_hooks.h"
@@ -28,6 +29,7 @@ void MainWindow::AttachHandlers() {
     Get<kit::TransparentLabel>("透明标签1").On(kit::Event::LeftButtonDown, [](const kit::EventArgs&) {
         OnAvatarMouseDown();
     });
+    AttachTrayMenuHandlers(window_);
     AttachEffectBoardHandlers(window_);
 }
 
