@@ -9,9 +9,8 @@ void SelectModeRepeatOne() {}
 void SelectModeSequential() {}
 void SelectModeListLoop() {}
 void SelectModeShuffle() {}
-void LoadPlaylistFiles() {}
-void ShowPlaylistPanel() {}
-void OnListTreeNodeClick(int) {}
+void PlaySongListItem(int) {}
+void ClearLyricLines() {}
 bool IsInternetConnected() {
     return false;
 }
@@ -19,8 +18,5 @@ void CheckForUpdate() {}
 void RegisterLyricsWindowClass() {}
 
 void DestroyDesktopLyricsWindow() {}
-bool SaveListFile(const std::string&, const std::vector<std::string>&, const std::vector<std::string>&) {
-    return true;
-}
 void OpenSkinWindowModal() {}
 void OpenSettingsWindowModal() {}

@@ -18,10 +18,10 @@ void SelectModeRepeatOne();
 void SelectModeSequential();
 void SelectModeListLoop();
 void SelectModeShuffle();
-// Play lists.
-void LoadPlaylistFiles();
-void ShowPlaylistPanel();
-void OnListTreeNodeClick(int node);
+// Playback: plays item `index` (from 1) of the song list, from the list that is open.
+void PlaySongListItem(int index);
+// The lyrics panel: empties its ten boxes.
+void ClearLyricLines();
 // The start-up's connectivity probe: its only use there is to guard the update check, so until that check
 // stands it answers false and no probe leaves the machine. The update check then calls the web layer's probe
 // (services/web) in its place.
@@ -33,10 +33,6 @@ void RegisterLyricsWindowClass();
 // What the shut-down and the caption buttons call in parts not built yet.
 // The desktop-lyrics window: destroyed when it is created (there is none to destroy until it is built).
 void DestroyDesktopLyricsWindow();
-// The play lists' SavePlaylistFile (a list file under the program folder; true when written). Until the lists
-// are loaded at start it writes nothing, so the stored lists are never replaced by empty ones; true.
-bool SaveListFile(const std::string& programPath, const std::vector<std::string>& hashes,
-                  const std::vector<std::string>& names);
 // The skin and settings windows, loaded modally over the main window.
 void OpenSkinWindowModal();
 void OpenSettingsWindowModal();

@@ -627,6 +627,18 @@ int MultiColumnList::AddRow() {
     impl_->cellPictures.emplace_back(impl_->columnKinds.size());
     return tree->topLevelItemCount();
 }
+int MultiColumnList::InsertRow(int before) {
+    auto* tree = As<QTreeWidget>(*impl_);
+    if (!tree) {
+        return 0;
+    }
+    const int count = tree->topLevelItemCount();
+    const int at = std::clamp(before, 1, count + 1);
+    tree->insertTopLevelItem(at - 1, new QTreeWidgetItem());
+    impl_->cellPictures.insert(impl_->cellPictures.begin() + (at - 1),
+                               std::vector<std::string>(impl_->columnKinds.size()));
+    return at;
+}
 void MultiColumnList::DeleteRow(int row) {
     if (QTreeWidgetItem* item = Row(*impl_, row)) {
         delete item;
@@ -700,6 +712,33 @@ std::vector<QTreeWidgetItem*> Nodes(const ControlImpl& impl) {
 }
 }  // namespace
 
+namespace {
+// Root rows take the root template, child rows the child-row height.
+void ApplyRowLook(const ControlImpl& impl, QTreeWidgetItem* item) {
+    if (item->parent() == nullptr) {
+        const TreeList::RowTemplate& look = impl.rootTemplate;
+        item->setSizeHint(0, QSize(look.textLeft + look.textWidth, std::max(0, look.height)));
+        QFont font = item->font(0);
+        if (!look.fontName.empty()) {
+            font.setFamily(ToQt(look.fontName));
+        }
+        if (look.fontSize > 0) {
+            font.setPointSize(look.fontSize);
+        }
+        font.setBold((look.fontStyle & 1) != 0);
+        item->setFont(0, font);
+        const std::uint32_t c = look.colour;
+        item->setForeground(0, QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF),
+                                      static_cast<int>((c >> 16) & 0xFF)));
+    } else {
+        item->setSizeHint(0, QSize(0, std::max(0, impl.childRowHeight)));
+    }
+}
+int TreeOffset(const QTreeWidget* tree) {
+    return tree->viewport()->geometry().top();
+}
+}  // namespace
+
 int TreeList::AddNode(int parent, std::string_view text) {
     auto* tree = As<QTreeWidget>(*impl_);
     if (!tree) {
@@ -717,6 +756,7 @@ int TreeList::AddNode(int parent, std::string_view text) {
         delete item;
         return 0;
     }
+    ApplyRowLook(*impl_, item);
     return index;
 }
 int TreeList::NodeCount() const {
@@ -752,6 +792,62 @@ void TreeList::Collapse(int node) {
 bool TreeList::Expanded(int node) const {
     auto nodes = Nodes(*impl_);
     return InRange(node, nodes.size()) && nodes[node - 1]->isExpanded();
+}
+void TreeList::SetRootTemplate(const RowTemplate& rowTemplate) {
+    impl_->rootTemplate = rowTemplate;
+    auto* tree = As<QTreeWidget>(*impl_);
+    if (!tree) {
+        return;
+    }
+    // The text element starts textLeft pixels into the row.
+    tree->setStyleSheet(
+        QStringLiteral("QTreeView::item { padding-left: %1px; }").arg(std::max(0, rowTemplate.textLeft)));
+    for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+        ApplyRowLook(*impl_, tree->topLevelItem(i));
+    }
+}
+const TreeList::RowTemplate& TreeList::RootTemplate() const {
+    return impl_->rootTemplate;
+}
+void TreeList::SetChildRowHeight(int height) {
+    impl_->childRowHeight = std::max(0, height);
+    for (QTreeWidgetItem* item : Nodes(*impl_)) {
+        if (item->parent() != nullptr) {
+            ApplyRowLook(*impl_, item);
+        }
+    }
+    if (auto* tree = As<QTreeWidget>(*impl_)) {
+        tree->doItemsLayout();
+    }
+}
+int TreeList::ChildRowHeight() const {
+    return impl_->childRowHeight;
+}
+int TreeList::NodeTop(int node) const {
+    auto* tree = As<QTreeWidget>(*impl_);
+    auto nodes = Nodes(*impl_);
+    if (!tree || !InRange(node, nodes.size())) {
+        return -1;
+    }
+    for (QTreeWidgetItem* up = nodes[node - 1]->parent(); up; up = up->parent()) {
+        if (!up->isExpanded()) {
+            return -1;
+        }
+    }
+    const QRect rect = tree->visualItemRect(nodes[node - 1]);
+    if (!rect.isValid()) {
+        return -1;
+    }
+    return rect.top() + tree->verticalScrollBar()->value() + TreeOffset(tree);
+}
+int TreeList::VerticalScroll() const {
+    auto* tree = As<QTreeWidget>(*impl_);
+    return tree ? tree->verticalScrollBar()->value() : 0;
+}
+void TreeList::SetVerticalScroll(int offset) {
+    if (auto* tree = As<QTreeWidget>(*impl_)) {
+        tree->verticalScrollBar()->setValue(offset);
+    }
 }
 
 // --- Colour picker, progress bar -------------------------------------------------------------------------

@@ -251,6 +251,8 @@ class MultiColumnList : public Control {
 
     // Appends a row with empty cells; returns its index.
     int AddRow();
+    // Inserts a row with empty cells before row `before` (RowCount() + 1 or more appends); returns its index.
+    int InsertRow(int before);
     void DeleteRow(int row);
     void DeleteAllRows();
     int RowCount() const;
@@ -278,6 +280,29 @@ class TreeList : public Control {
     void Expand(int node);
     void Collapse(int node);
     bool Expanded(int node) const;
+
+    // The look of root rows: their height, the text element's left edge and width, and its font and colour
+    // (colour value 0x00BBGGRR; style 1 is bold).
+    struct RowTemplate {
+        int height = 30;
+        int textLeft = 20;
+        int textWidth = 260;
+        std::string fontName;
+        int fontSize = 12;
+        int fontStyle = 0;
+        std::uint32_t colour = 0;
+    };
+    void SetRootTemplate(const RowTemplate& rowTemplate);
+    const RowTemplate& RootTemplate() const;
+    // The height of every child row (0: a child row takes no room); children added later take it too.
+    void SetChildRowHeight(int height);
+    int ChildRowHeight() const;
+    // The top of a node's row in pixels from the top of the tree's content, as if the view were not scrolled;
+    // -1 for a node that is not shown (out of range, or under a collapsed node).
+    int NodeTop(int node) const;
+    // How far the view is scrolled down, in pixels. A user's scroll raises Scrolled.
+    int VerticalScroll() const;
+    void SetVerticalScroll(int offset);
 
   protected:
     using Control::Control;

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSlider>
 #include <QTreeWidget>
 #include <QWindow>
@@ -191,6 +192,16 @@ QWidget* MakeWidget(ControlImpl* impl, QWidget* parent) {
         case Kind::TreeList: {
             auto* tree = new QTreeWidget(parent);
             tree->setHeaderHidden(true);
+            // Rows keep the heights they are given; only the program opens and closes nodes; the view
+            // scrolls by pixels, so a control laid over a row can follow it.
+            tree->setRootIsDecorated(false);
+            tree->setIndentation(0);
+            tree->setItemsExpandable(false);
+            tree->setExpandsOnDoubleClick(false);
+            tree->setFrameShape(QFrame::NoFrame);
+            tree->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+            QObject::connect(tree->verticalScrollBar(), &QScrollBar::valueChanged, tree,
+                             [impl](int) { RaiseOn(impl, Event::Scrolled); });
             QObject::connect(tree, &QTreeWidget::itemClicked, tree, [impl](QTreeWidgetItem* item, int) {
                 EventArgs args;
                 args.index = item->data(0, Qt::UserRole).toInt();

@@ -6,15 +6,13 @@
 #include "player/config/configuration.h"
 #include "player/globals.h"
 #include "player/main_window/main_window.h"
+#include "player/main_window/play_lists.h"
 #include "player/main_window/saved_settings.h"
 #include "player/pending_hooks.h"
 #include "player/player_files.h"
 #include "services/defaults/defaults.h"
 
 namespace {
-
-constexpr const char* kDefaultListFile = "\\configuration file\\To configure\\播放器默认列表.ini";
-constexpr const char* kFavouritesFile = "\\configuration file\\To configure\\我喜欢列表.ini";
 
 bool GreetingEnabled() {
     return ReadConfiguration(kConfigFile, config::kGreetingSection, config::kGreetingKey) == "是";
@@ -88,8 +86,8 @@ void OnMainWindowDestroying() {
 bool ShutdownAndSave() {
     G().gShuttingDown = true;
     DestroyDesktopLyricsWindow();
-    if (SaveListFile(kDefaultListFile, G().gDefaultListHashes, G().gDefaultListNames)) {
-        SaveListFile(kFavouritesFile, G().gFavouriteHashes, G().gFavouriteNames);
+    if (SavePlaylistFile(kDefaultListFile) == 1) {
+        SavePlaylistFile(kFavouritesFile);
     }
     // The device set-up before the farewell already ends the song and the effect clip.
     HSTREAM farewell = 0;

@@ -3,6 +3,7 @@
 #include "player/globals.h"
 #include "player/main_window/close_and_exit.h"
 #include "player/main_window/effect_pads.h"
+#include "player/main_window/play_lists.h"
 #include "player/main_window/startup.h"
 #include "player/pending_hooks.h"
 
@@ -31,6 +32,7 @@ void MainWindow::AttachHandlers() {
     });
     AttachTrayMenuHandlers(window_);
     AttachEffectBoardHandlers(window_);
+    AttachPlaylistHandlers(window_);
 }
 
 MainWindow& Main() {

@@ -10,6 +10,7 @@
 #include "player/main_window/close_and_exit.h"
 #include "player/main_window/effect_pads.h"
 #include "player/main_window/main_window.h"
+#include "player/main_window/play_lists.h"
 #include "player/main_window/saved_settings.h"
 #include "player/main_window/skin_pictures.h"
 #include "player/pending_hooks.h"

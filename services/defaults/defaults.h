@@ -17,6 +17,16 @@ inline constexpr int kProbeTimeoutMs = 10000;
 
 // The maker's web-site address, named in the welcome text.
 inline constexpr char kMakerSiteAddress[] = "https://sonaro.example.org";
+// The host name of the maker's web site, as one search-again prompt names it.
+inline constexpr char kMakerSiteHost[] = "sonaro.example.org";
+
+// The music service's search endpoint (its host; the path and query are the search's own).
+inline constexpr char kSearchHost[] = "songsearch.kugou.com";
+// The hash that the count row closing a search result list carries: never the hash of a song (songs have
+// hexadecimal hashes).
+inline constexpr char kSearchTrailerHash[] = "SONARO-COUNT-ROW";
+// The keyword of the music tab's first search (an artist's name), GBK.
+inline constexpr char kDefaultSearchKeyword[] = "\xD6\xDC\xBD\xDC\xC2\xD7";
 
 inline constexpr char kServiceBaseVariable[] = "SONARO_SERVICE_BASE";
 inline constexpr char kProbeUrlVariable[] = "SONARO_PROBE_URL";

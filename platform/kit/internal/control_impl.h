@@ -75,6 +75,9 @@ struct ControlImpl {
     QSize itemSpacing{0, 0};
     int itemSelection = 0;
     int scrollMode = 3;
+    // Tree list.
+    TreeList::RowTemplate rootTemplate;
+    int childRowHeight = 0;
     // Multi-column list.
     std::vector<MultiColumnList::ColumnKind> columnKinds;
     std::vector<std::vector<std::string>> cellPictures;

@@ -9,6 +9,7 @@
 #include "platform/kit/internal/control_impl.h"
 #include "platform/kit/internal/window_impl.h"
 #include "player/config/configuration.h"
+#include "player/main_window/play_lists.h"
 #include "player/main_window/saved_settings.h"
 #include "tests/player/sound_fixture.h"
 
@@ -165,11 +166,18 @@ TEST_F(CloseAndExitTest, ShutDownWithTheFarewellInItsOrder) {
     const HSTREAM effect = G().gEffectStream;
     audio::AdvanceMilliseconds(100);
     G().gPlayMode = "随机播放";
+    // Lists changed in memory since their files were last written.
+    G().gDefaultListHashes = {"H1", "H2"};
+    G().gDefaultListNames = {"甲 - 一", "乙 - 二"};
+    G().gFavouriteHashes = {"H2"};
+    G().gFavouriteNames = {"乙 - 二"};
 
     std::vector<std::string> steps;
     std::vector<int16_t> heard;
     kit::testing::SetSleeper([&](int ms) {
         steps.push_back("wait " + std::to_string(ms));
+        EXPECT_EQ(files::ReadFile(kDefaultListFile), "音乐播放器列表文件\r\nH1|甲 - 一\r\nH2|乙 - 二");
+        EXPECT_EQ(files::ReadFile(kFavouritesFile), "音乐播放器列表文件\r\nH2|乙 - 二");
         EXPECT_EQ(StoredPlayMode(), "随机播放");
         EXPECT_EQ(G().gAudioEngine->IsActive(song), 0) << "the device set-up ended the song";
         EXPECT_EQ(G().gAudioEngine->IsActive(effect), 0);

@@ -1,0 +1,445 @@
+#include "player/main_window/play_lists.h"
+
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "platform/codepage/gbk_text.h"
+#include "platform/files/files.h"
+#include "platform/kit/message_box.h"
+#include "player/globals.h"
+#include "player/main_window/main_window.h"
+#include "player/main_window/skin_pictures.h"
+#include "player/pending_hooks.h"
+#include "services/defaults/defaults.h"
+
+namespace {
+
+constexpr const char* kTree = "树形列表框_菜单";
+constexpr const char* kSongList = "图标列表框_歌曲列表";
+constexpr const char* kPlayListTab = "超级按钮_播放列表";
+constexpr const char* kDownloadTab = "超级按钮_下载列表";
+constexpr const char* kFullLyricsTab = "超级按钮_完整歌词";
+constexpr const char* kLeftPanel = "分组框_列表和歌词";
+constexpr const char* kLyricsPanel = "分组框_歌词";
+
+// The song list's items: a picture element and the text element that holds the display name.
+constexpr int kPictureElement = 1;
+constexpr int kTextElement = 2;
+constexpr int kItemHeight = 32;
+constexpr int kMaxSongListHeight = 349;
+constexpr int kRootRowHeight = 30;
+
+// A list file larger than this is no list of this program; it is left alone like one with a wrong header.
+constexpr std::uintmax_t kMaxListFileBytes = 64u * 1024 * 1024;
+
+const char* const kPlaceholderTexts[3] = {"添加本地歌曲", "添加本地歌曲文件夹", "恢复最后一次正确目录"};
+const char* const kPlaceholderPictures[3] = {"添加音乐.png", "文件夹打开.png", "恢复.png"};
+
+kit::TreeList& Tree() {
+    return Main().Get<kit::TreeList>(kTree);
+}
+
+kit::IconList& SongList() {
+    return Main().Get<kit::IconList>(kSongList);
+}
+
+bool TabSelected(const char* tab) {
+    return Main().Get<kit::SuperButton>(tab).Selected();
+}
+
+// A list file is read only when it is a regular file of a sane size.
+enum class ListFile { kMissing, kTooLarge, kRead };
+
+ListFile ReadListFile(const char* path, std::string& bytes) {
+    struct stat st {};
+    if (::stat(files::ToNativePath(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        return ListFile::kMissing;
+    }
+    if (static_cast<std::uintmax_t>(st.st_size) > kMaxListFileBytes) {
+        return ListFile::kTooLarge;
+    }
+    bytes = files::ReadFile(path);
+    return ListFile::kRead;
+}
+
+// A list file that is not read (wrong header, too large) would be replaced by the next save of its list:
+// it is copied aside first, under the first free name of "<file>.bak", "<file>.bak2", ... so no earlier
+// copy is overwritten.
+void KeepAside(const char* path) {
+    for (int n = 1; n <= 100; ++n) {
+        const std::string aside = std::string(path) + ".bak" + (n == 1 ? "" : std::to_string(n));
+        if (!std::filesystem::exists(files::ToNativePath(aside))) {
+            files::CopyFile(path, aside);
+            return;
+        }
+    }
+}
+
+void LoadOneList(const char* path, std::vector<std::string>& hashes, std::vector<std::string>& names) {
+    std::string bytes;
+    switch (ReadListFile(path, bytes)) {
+        case ListFile::kMissing:
+            return;
+        case ListFile::kTooLarge:
+            KeepAside(path);
+            return;
+        case ListFile::kRead:
+            break;
+    }
+    std::vector<std::string> readHashes;
+    std::vector<std::string> readNames;
+    if (!ParsePlaylistText(gbk::CutAtZero(bytes), readHashes, readNames)) {
+        KeepAside(path);
+        return;
+    }
+    hashes.insert(hashes.end(), std::make_move_iterator(readHashes.begin()),
+                  std::make_move_iterator(readHashes.end()));
+    names.insert(names.end(), std::make_move_iterator(readNames.begin()),
+                 std::make_move_iterator(readNames.end()));
+}
+
+std::string JoinFrom(const std::vector<std::string>& fields, std::size_t first, std::string_view separator) {
+    std::string joined;
+    for (std::size_t i = first; i < fields.size(); ++i) {
+        if (i > first) {
+            joined += separator;
+        }
+        joined += fields[i];
+    }
+    return joined;
+}
+
+void SetSongListHeightForItems() {
+    kit::IconList& list = SongList();
+    list.SetHeight(list.ItemCount() * kItemHeight + kItemHeight);
+    ClampSongListHeight();
+    Tree().SetChildRowHeight(list.Height());
+}
+
+// Both tab buttons: empty and hide the song list, clear the tree, select the tab, show the tree, build it.
+void SwitchListTab(const char* ownTab, const char* otherTab) {
+    kit::IconList& list = SongList();
+    kit::TreeList& tree = Tree();
+    list.DeleteAllItems();
+    list.SetVisible(false);
+    tree.RemoveAllNodes();
+    tree.SetChildRowHeight(list.Height());
+    Main().Get<kit::SuperButton>(ownTab).SetSelected(true);
+    Main().Get<kit::SuperButton>(otherTab).SetSelected(false);
+    Main().Get<kit::SuperButton>(kFullLyricsTab).SetSelected(false);
+    tree.SetVisible(true);
+    Main().Get<kit::GroupBox>(kLyricsPanel).SetVisible(false);
+    BuildListTree();
+}
+
+int FindHash(const std::vector<std::string>& hashes, const std::string& hash) {
+    for (std::size_t i = 0; i < hashes.size(); ++i) {
+        if (hashes[i] == hash) {
+            return static_cast<int>(i) + 1;
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
+void AttachPlaylistHandlers(kit::Window& window) {
+    window.Get<kit::SuperButton>(kPlayListTab).On(kit::Event::Click, [](const kit::EventArgs&) {
+        ShowPlaylistPanel();
+    });
+    window.Get<kit::SuperButton>(kDownloadTab).On(kit::Event::Click, [](const kit::EventArgs&) {
+        OnDownloadListTabClick();
+    });
+    kit::TreeList& tree = window.Get<kit::TreeList>(kTree);
+    // Only the roots (odd nodes) open and close lists; their empty children lie under the song list.
+    tree.On(kit::Event::ItemClick, [](const kit::EventArgs& args) {
+        if (args.index % 2 == 1) {
+            OnListTreeNodeClick(args.index);
+        }
+    });
+    tree.On(kit::Event::Scrolled, [](const kit::EventArgs&) { OnListTreeScrolled(); });
+    kit::IconList& songs = window.Get<kit::IconList>(kSongList);
+    songs.On(kit::Event::ItemClick, [](const kit::EventArgs& args) { OnSongListClick(args.index); });
+    songs.On(kit::Event::ItemDoubleClick, [](const kit::EventArgs& args) {
+        if (args.index >= 1) {
+            PlaySongListItem(args.index);
+        }
+    });
+}
+
+// --- Files -----------------------------------------------------------------------------------------------
+
+bool ParsePlaylistText(std::string_view text, std::vector<std::string>& hashes,
+                       std::vector<std::string>& names) {
+    hashes.clear();
+    names.clear();
+    std::vector<std::string> lines = gbk::Split(text, "\r\n");
+    if (lines.empty()) {
+        return true;
+    }
+    if (lines.front() != kPlaylistHeader) {
+        return false;
+    }
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        if (lines[i] == "|") {
+            continue;
+        }
+        std::vector<std::string> fields = gbk::Split(lines[i], "|");
+        if (fields.size() < 2) {
+            continue;
+        }
+        // A hash never holds "|": the rest of the line is the name, which may.
+        hashes.push_back(fields[0]);
+        names.push_back(JoinFrom(fields, 1, "|"));
+    }
+    return true;
+}
+
+std::string PlaylistText(const std::vector<std::string>& hashes, const std::vector<std::string>& names) {
+    std::size_t size = std::string_view(kPlaylistHeader).size();
+    for (std::size_t i = 0; i < hashes.size(); ++i) {
+        size += 3 + hashes[i].size() + (i < names.size() ? names[i].size() : 0);
+    }
+    std::string text;
+    text.reserve(size);
+    text += kPlaylistHeader;
+    for (std::size_t i = 0; i < hashes.size(); ++i) {
+        text += "\r\n";
+        text += hashes[i];
+        text += '|';
+        if (i < names.size()) {
+            text += names[i];
+        }
+    }
+    return text;
+}
+
+int LoadPlaylistFiles() {
+    LoadOneList(kDefaultListFile, G().gDefaultListHashes, G().gDefaultListNames);
+    LoadOneList(kFavouritesFile, G().gFavouriteHashes, G().gFavouriteNames);
+    return 1;
+}
+
+int SavePlaylistFile(std::string_view path) {
+    if (path == kFavouritesFile) {
+        files::WriteFile(path, PlaylistText(G().gFavouriteHashes, G().gFavouriteNames));
+    } else if (path == kDefaultListFile) {
+        files::WriteFile(path, PlaylistText(G().gDefaultListHashes, G().gDefaultListNames));
+    }
+    return 1;
+}
+
+void AppendToDefaultList(const std::string& hash, const std::string& name) {
+    std::string oneLine = name;
+    for (char& c : oneLine) {
+        if (c == '\r' || c == '\n') {
+            c = ' ';
+        }
+    }
+    G().gDefaultListHashes.push_back(hash);
+    G().gDefaultListNames.push_back(std::move(oneLine));
+}
+
+// --- The tree and the song list --------------------------------------------------------------------------
+
+void ShowNotAvailableNotice() {
+    kit::MessageBox("", "          内测版暂时不开放此功能...", {"确定"}, 5000);
+}
+
+void ShowPlaylistPanel() {
+    SwitchListTab(kPlayListTab, kDownloadTab);
+}
+
+void OnDownloadListTabClick() {
+    SwitchListTab(kDownloadTab, kPlayListTab);
+}
+
+void BuildListTree() {
+    kit::TreeList& tree = Tree();
+    kit::IconList& list = SongList();
+    list.SetParentControl(tree);
+    kit::GroupBox& panel = Main().Get<kit::GroupBox>(kLeftPanel);
+    tree.SetWidth(panel.Width());
+    tree.SetHeight(panel.Height());
+    list.SetWidth(tree.Width() - 10);
+    list.SetLeft(0);
+    list.SetItemSize(list.Width(), kItemHeight);
+    kit::TreeList::RowTemplate root;
+    root.height = kRootRowHeight;
+    root.textLeft = 20;
+    root.textWidth = 260;
+    root.fontName = "宋体";
+    root.fontSize = 12;
+    root.fontStyle = 1;
+    root.colour = 255;
+    tree.SetRootTemplate(root);
+    if (TabSelected(kPlayListTab)) {
+        AddListTreeNode(kDefaultListName);
+        AddListTreeNode(kFavouritesName);
+        AddListTreeNode("本地音乐");
+    } else if (TabSelected(kDownloadTab)) {
+        AddListTreeNode("下载中");
+        AddListTreeNode("已下载");
+    }
+}
+
+void AddListTreeNode(std::string_view text) {
+    kit::TreeList& tree = Tree();
+    const int root = tree.AddNode(0, text);
+    tree.AddNode(root, "");
+    tree.Redraw();
+    tree.SetChildRowHeight(0);
+}
+
+void OnListTreeNodeClick(int node) {
+    kit::TreeList& tree = Tree();
+    kit::IconList& list = SongList();
+    if (node == G().gOpenTreeNode) {
+        list.SetVisible(false);
+    }
+    if (TabSelected(kPlayListTab)) {
+        if (node == 1) {
+            FillSongList(kDefaultListName);
+            ShowEmptyListPlaceholders();
+        } else if (node == 3) {
+            FillSongList(kFavouritesName);
+            ShowEmptyListPlaceholders();
+        } else if (node == 5) {
+            ShowNotAvailableNotice();
+            return;
+        }
+        SetSongListHeightForItems();
+    } else if (TabSelected(kDownloadTab)) {
+        if (node == 1 || node == 3) {
+            ShowNotAvailableNotice();
+            return;
+        }
+    }
+    const int open = G().gOpenTreeNode;
+    if (open != 0 && open != node) {
+        tree.Collapse(open);
+        list.SetVisible(false);
+    }
+    if (tree.Expanded(node)) {
+        tree.Collapse(node);
+        list.SetVisible(false);
+    } else {
+        tree.Expand(node);
+        list.SetTop(tree.NodeTop(node) + kRootRowHeight);
+        list.SetVisible(true);
+        G().gOpenTreeNode = node;
+    }
+    list.Redraw();
+    list.SetFocus();
+}
+
+void FillSongList(std::string_view listName) {
+    kit::IconList& list = SongList();
+    list.DeleteAllItems();
+    const std::vector<std::string>* names = nullptr;
+    if (listName == kDefaultListName) {
+        names = &G().gDefaultListNames;
+    } else if (listName == kFavouritesName) {
+        names = &G().gFavouriteNames;
+    } else {
+        return;
+    }
+    for (const std::string& name : *names) {
+        const int item = list.AddItem();
+        list.SetElementText(item, kTextElement, name);
+    }
+}
+
+void ShowEmptyListPlaceholders() {
+    kit::IconList& list = SongList();
+    if (list.ItemCount() > 0) {
+        return;
+    }
+    kit::PictureGroup& pictures = G().gPlaceholderImages;
+    pictures.Create(32, 32);
+    list.SetItemSize(list.Width(), kItemHeight);
+    for (int i = 0; i < 3; ++i) {
+        const int picture = pictures.Add(ReadSkinPicture(kPlaceholderPictures[i]));
+        const int item = list.AddItem();
+        list.SetElementPicture(item, kPictureElement, pictures.Picture(picture));
+        list.SetElementText(item, kTextElement, kPlaceholderTexts[i]);
+    }
+}
+
+void ClampSongListHeight() {
+    kit::IconList& list = SongList();
+    if (list.Height() < kMaxSongListHeight) {
+        list.SetScrollBarMode(3);
+    } else {
+        list.SetHeight(kMaxSongListHeight);
+        list.SetScrollBarMode(2);
+    }
+}
+
+void AddSearchResultToDefaultList() {
+    kit::IconList& list = SongList();
+    const int count = list.ItemCount();
+    const int look = Main().Window().Skin().Look();
+    if (look == 7) {
+        if (list.Height() < 300) {
+            list.SetScrollBarMode(3);
+            list.SetHeight(count * kItemHeight + kItemHeight);
+        } else if (list.Height() >= kMaxSongListHeight) {
+            list.SetHeight(kMaxSongListHeight);
+            list.SetScrollBarMode(2);
+        }
+    } else if (look == 5) {
+        list.SetScrollBarMode(1);
+    }
+
+    const int row = G().gChosenResultRow;
+    const std::vector<std::string>& results = G().gSearchResultHashes;
+    if (row < 1 || row > static_cast<int>(results.size())) {
+        return;
+    }
+    const std::string hash = results[row - 1];
+    // The count row of the result list is no song: nothing of it enters a list.
+    if (hash.empty() || hash == defaults::kSearchTrailerHash) {
+        return;
+    }
+    const std::string name = G().gChosenDisplayName;
+    if (G().gDefaultListHashes.empty()) {
+        OnListTreeNodeClick(1);
+        AppendToDefaultList(hash, name);
+        SavePlaylistFile(kDefaultListFile);
+        OnListTreeNodeClick(1);
+        PlaySongListItem(1);
+        return;
+    }
+    if (const int found = FindHash(G().gDefaultListHashes, hash); found != 0) {
+        PlaySongListItem(found);
+        return;
+    }
+    list.SetVisible(true);
+    AppendToDefaultList(hash, name);
+    const int item = list.AddItem();
+    list.SetElementText(item, kTextElement, G().gDefaultListNames.back());
+    SavePlaylistFile(kDefaultListFile);
+    PlaySongListItem(list.ItemCount());
+}
+
+void ScrollSongListToCurrent() {
+    kit::IconList& list = SongList();
+    if (list.Visible()) {
+        list.ScrollTo((G().gCurrentSongIndex - 1) * kItemHeight);
+    }
+}
+
+void OnSongListClick(int item) {
+    kit::IconList& list = SongList();
+    if (list.ItemCount() == 3 && list.ElementText(1, kTextElement) == kPlaceholderTexts[0] && item >= 1 &&
+        item <= 3) {
+        ShowNotAvailableNotice();
+    }
+}
+
+void OnListTreeScrolled() {
+    kit::TreeList& tree = Tree();
+    SongList().SetTop(tree.NodeTop(G().gOpenTreeNode) - tree.VerticalScroll() + kRootRowHeight);
+}

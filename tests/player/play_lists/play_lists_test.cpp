@@ -1,0 +1,410 @@
+// The two play lists on the real main window: their files read at start and written after a change (byte
+// for byte), a damaged file kept aside, the list tree and its tabs driven with real mouse clicks, the song
+// list's sizes and placeholders, scrolling to the current entry, and a search result added to the default
+// list.
+#include "player/main_window/play_lists.h"
+
+#include <sys/stat.h>
+
+#include "player/main_window/skin_pictures.h"
+#include "services/defaults/defaults.h"
+#include "tests/player/list_input.h"
+#include "tests/player/sound_fixture.h"
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+const std::string kHeader = "音乐播放器列表文件";
+const std::string kNotice = "          内测版暂时不开放此功能...";
+
+class PlayListsTest : public playertest::SoundPlayerTest {
+  protected:
+    void SetUp() override {
+        SoundPlayerTest::SetUp();
+        std::filesystem::create_directories(files::ToNativePath("\\configuration file\\To configure"));
+        added_ = PutSkinPicture("添加音乐.png", 0x11aa11);
+        folder_pic_ = PutSkinPicture("文件夹打开.png", 0x2222bb);
+        restore_ = PutSkinPicture("恢复.png", 0xcc3333);
+    }
+
+    kit::TreeList& Tree() { return Main().Get<kit::TreeList>("树形列表框_菜单"); }
+    kit::IconList& Songs() { return Main().Get<kit::IconList>("图标列表框_歌曲列表"); }
+    Strings Shown() {
+        Strings texts;
+        for (int i = 1; i <= Songs().ItemCount(); ++i) {
+            texts.push_back(Songs().ElementText(i, 2));
+        }
+        return texts;
+    }
+    Strings Roots() {
+        Strings texts;
+        for (int i = 1; i <= Tree().NodeCount(); i += 2) {
+            texts.push_back(Tree().NodeText(i));
+        }
+        return texts;
+    }
+    static std::string ListFile(const Strings& hashes, const Strings& names) {
+        std::string text = kHeader;
+        for (size_t i = 0; i < hashes.size(); ++i) {
+            text += "\r\n" + hashes[i] + "|" + names[i];
+        }
+        return text;
+    }
+    // A default list of n entries (hash "H<i>", name "歌手 - 歌<i>").
+    void PutDefaultList(int n) {
+        Strings hashes, names;
+        for (int i = 1; i <= n; ++i) {
+            hashes.push_back("H" + std::to_string(i));
+            names.push_back("歌手 - 歌" + std::to_string(i));
+        }
+        PutFile(kDefaultListFile, ListFile(hashes, names));
+    }
+    int Notices() {
+        int count = 0;
+        for (const auto& box : responder_->messageBoxes) {
+            EXPECT_EQ(box.title, "");
+            EXPECT_EQ(box.text, kNotice);
+            EXPECT_EQ(box.buttons, Strings{"确定"});
+            EXPECT_EQ(box.timeoutMs, 5000);
+            ++count;
+        }
+        return count;
+    }
+
+    std::string added_, folder_pic_, restore_;
+};
+
+// --- Files -----------------------------------------------------------------------------------------------
+
+struct LoadCase {
+    const char* name;
+    std::string bytes;  // the default list file as it lies on disk
+    Strings hashes;
+    Strings names;
+    bool keptAside;  // the file is not a list file and is copied aside before anything is saved
+};
+
+TEST_F(PlayListsTest, ListFilesLoadAndSaveInTheirFormat) {
+    const std::string h = kHeader;
+    const LoadCase cases[] = {
+        {"header alone", h, {}, {}, false},
+        {"two entries", h + "\r\nA1|甲 - 一\r\nB2|乙 - 二", {"A1", "B2"}, {"甲 - 一", "乙 - 二"}, false},
+        {"final line break", h + "\r\nA1|甲 - 一\r\n", {"A1"}, {"甲 - 一"}, false},
+        {"damaged lines",
+         h + "\r\n|\r\nno bar\r\nhash only|\r\n|empty hash\r\n||\r\n\r\nC3|丙",
+         {"", "", "C3"},
+         {"empty hash", "", "丙"},
+         false},
+        {"bar inside a name", h + "\r\nD4|AC|DC - Back|in Black", {"D4"}, {"AC|DC - Back|in Black"}, false},
+        // 東 is 96 7C and 亅 81 7C: their second byte is no separator.
+        {"second byte 7C", h + "\r\nE5|東京 - 亅", {"E5"}, {"東京 - 亅"}, false},
+        {"zero byte ends the text",
+         h + "\r\nF6|六" + std::string(1, '\0') + "\r\nG7|七",
+         {"F6"},
+         {"六"},
+         false},
+        {"header and a space", h + " \r\nA1|甲", {}, {}, true},
+        {"byte-order mark", "\xEF\xBB\xBF" + h + "\r\nA1|甲", {}, {}, true},
+        {"some other file", "[section]\r\nkey=value", {}, {}, true},
+    };
+    for (const LoadCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        PutFile(kDefaultListFile, c.bytes);
+        std::filesystem::remove(files::ToNativePath(std::string(kDefaultListFile) + ".bak"));
+        StartPlayer();
+        EXPECT_EQ(G().gDefaultListHashes, c.hashes);
+        EXPECT_EQ(G().gDefaultListNames, c.names);
+        const std::string aside = std::string(kDefaultListFile) + ".bak";
+        EXPECT_EQ(Exists(aside), c.keptAside);
+        if (c.keptAside) {
+            EXPECT_EQ(files::ReadFile(aside), c.bytes);
+        }
+        // Saving writes the entries in the format, whatever the file held before.
+        SavePlaylistFile(kDefaultListFile);
+        EXPECT_EQ(files::ReadFile(kDefaultListFile), ListFile(c.hashes, c.names));
+        ReleaseGlobals();
+        process::ReleaseInstanceLock();
+        InitGlobals();
+    }
+}
+
+TEST_F(PlayListsTest, SavedListsHaveTheirExactBytes) {
+    StartPlayer();
+    // No file at all: both lists are empty, and an empty list is the 18-byte header alone.
+    EXPECT_TRUE(G().gDefaultListHashes.empty());
+    EXPECT_TRUE(G().gFavouriteHashes.empty());
+    SavePlaylistFile(kFavouritesFile);
+    EXPECT_EQ(files::ReadFile(kFavouritesFile),
+              "\xD2\xF4\xC0\xD6\xB2\xA5\xB7\xC5\xC6\xF7\xC1\xD0\xB1\xED\xCE\xC4\xBC\xFE");
+
+    G().gDefaultListHashes = {"0A1B", "2C3D"};
+    G().gDefaultListNames = {"周杰伦 - 晴天", "A|B - C"};
+    G().gFavouriteHashes = {"9F"};
+    G().gFavouriteNames = {"林俊杰 - 江南"};
+    SavePlaylistFile(kDefaultListFile);
+    SavePlaylistFile(kFavouritesFile);
+    EXPECT_EQ(files::ReadFile(kDefaultListFile), kHeader + "\r\n0A1B|周杰伦 - 晴天\r\n2C3D|A|B - C");
+    EXPECT_EQ(files::ReadFile(kFavouritesFile), kHeader + "\r\n9F|林俊杰 - 江南");
+    // Any other path writes nothing, also a path that only differs in case.
+    SavePlaylistFile("\\configuration file\\To configure\\other.ini");
+    SavePlaylistFile("\\configuration file\\to configure\\播放器默认列表.ini");
+    EXPECT_FALSE(Exists("\\configuration file\\To configure\\other.ini"));
+    // Nothing but the files themselves is left in the folder (no temporary file).
+    Strings left;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(files::ToNativePath("\\configuration file\\To configure"))) {
+        left.push_back(files::ToGbkPath(entry.path()));
+    }
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (Strings{"\\configuration file\\To configure\\Sonaro配置.ini",
+                             "\\configuration file\\To configure\\播放器默认列表.ini",
+                             "\\configuration file\\To configure\\我喜欢列表.ini"}));
+
+    // What was saved comes back as it was at the next start, a bar in a name included.
+    RestartPlayer();
+    EXPECT_EQ(G().gDefaultListNames, (Strings{"周杰伦 - 晴天", "A|B - C"}));
+    EXPECT_EQ(G().gFavouriteNames, Strings{"林俊杰 - 江南"});
+}
+
+TEST_F(PlayListsTest, ADamagedFileIsKeptAsideWithoutReplacingAnEarlierCopy) {
+    const std::string earlier = "an earlier copy";
+    PutFile(std::string(kDefaultListFile) + ".bak", earlier);
+    const std::string damaged = "\xEF\xBB\xBF" + kHeader + "\r\nA1|甲 - 一";
+    PutFile(kDefaultListFile, damaged);
+    PutFile(kFavouritesFile, "favourites written by something else");
+    StartPlayer();
+    EXPECT_TRUE(G().gDefaultListHashes.empty());
+    EXPECT_EQ(files::ReadFile(std::string(kDefaultListFile) + ".bak"), earlier);
+    EXPECT_EQ(files::ReadFile(std::string(kDefaultListFile) + ".bak2"), damaged);
+    EXPECT_EQ(files::ReadFile(std::string(kFavouritesFile) + ".bak"), "favourites written by something else");
+
+    // The next save replaces the damaged file; the copies stay, and a second start copies nothing more.
+    SavePlaylistFile(kDefaultListFile);
+    EXPECT_EQ(files::ReadFile(kDefaultListFile), kHeader);
+    RestartPlayer();
+    EXPECT_FALSE(Exists(std::string(kDefaultListFile) + ".bak3"));
+    EXPECT_EQ(files::ReadFile(std::string(kDefaultListFile) + ".bak2"), damaged);
+}
+
+TEST_F(PlayListsTest, AFolderOrAnUnwritableFolderInThePlaceOfAListFileLosesNothing) {
+    std::filesystem::create_directories(files::ToNativePath(kFavouritesFile));
+    PutDefaultList(2);
+    StartPlayer();
+    EXPECT_TRUE(G().gFavouriteHashes.empty());
+    EXPECT_EQ(SavePlaylistFile(kFavouritesFile), 1);
+    EXPECT_TRUE(std::filesystem::is_directory(files::ToNativePath(kFavouritesFile)));
+
+    // A folder that cannot be written: the old file stays whole.
+    const std::string before = files::ReadFile(kDefaultListFile);
+    const auto folder = files::ToNativePath("\\configuration file\\To configure");
+    chmod(folder.c_str(), 0500);
+    G().gDefaultListHashes.clear();
+    G().gDefaultListNames.clear();
+    EXPECT_EQ(SavePlaylistFile(kDefaultListFile), 1);
+    chmod(folder.c_str(), 0700);
+    if (geteuid() != 0) {
+        EXPECT_EQ(files::ReadFile(kDefaultListFile), before);
+    }
+}
+
+// --- The tree and the song list --------------------------------------------------------------------------
+
+TEST_F(PlayListsTest, StartUpShowsTheDefaultListUnderItsNode) {
+    PutDefaultList(2);
+    StartPlayer();
+    EXPECT_TRUE(Main().Get<kit::SuperButton>("超级按钮_播放列表").Selected());
+    EXPECT_FALSE(Main().Get<kit::SuperButton>("超级按钮_下载列表").Selected());
+    EXPECT_FALSE(Main().Get<kit::GroupBox>("分组框_歌词").Visible());
+    EXPECT_EQ(Roots(), (Strings{"默认列表", "我喜欢", "本地音乐"}));
+    EXPECT_EQ(Tree().NodeCount(), 6);
+    for (int child : {2, 4, 6}) {
+        EXPECT_EQ(Tree().NodeText(child), "");
+    }
+    EXPECT_EQ(Tree().RootTemplate().height, 30);
+    EXPECT_EQ(Tree().RootTemplate().fontName, "宋体");
+    EXPECT_EQ(Tree().Width(), 280);
+    EXPECT_EQ(Tree().Height(), 450);
+
+    EXPECT_TRUE(Tree().Expanded(1));
+    EXPECT_EQ(G().gOpenTreeNode, 1);
+    EXPECT_EQ(Songs().Container(), "树形列表框_菜单");
+    EXPECT_TRUE(Songs().Visible());
+    EXPECT_EQ(Shown(), (Strings{"歌手 - 歌1", "歌手 - 歌2"}));
+    EXPECT_EQ(Songs().ElementPicture(1, 1), "");
+    EXPECT_EQ(Songs().Left(), 0);
+    EXPECT_EQ(Songs().Width(), 270);
+    EXPECT_EQ(Songs().ItemSize(), (kit::Size{270, 32}));
+    EXPECT_EQ(Songs().Height(), 96);
+    EXPECT_EQ(Tree().ChildRowHeight(), 96);
+    // The list lies under its root's row, over the room the expanded child leaves.
+    EXPECT_EQ(Songs().Top(), Tree().NodeTop(1) + 30);
+    EXPECT_EQ(Tree().NodeTop(3), Tree().NodeTop(1) + 30 + 96);
+}
+
+TEST_F(PlayListsTest, ClickingTheRootsOpensAndClosesTheLists) {
+    PutDefaultList(2);
+    PutFile(kFavouritesFile, ListFile({"F1"}, {"喜欢 - 一"}));
+    StartPlayer();
+
+    playertest::ClickNode(Tree(), 1);  // open: closes
+    EXPECT_FALSE(Tree().Expanded(1));
+    EXPECT_FALSE(Songs().Visible());
+    EXPECT_EQ(G().gOpenTreeNode, 1);
+    playertest::ClickNode(Tree(), 1);  // and opens again
+    EXPECT_TRUE(Tree().Expanded(1));
+    EXPECT_TRUE(Songs().Visible());
+    EXPECT_EQ(Shown(), (Strings{"歌手 - 歌1", "歌手 - 歌2"}));
+
+    playertest::ClickNode(Tree(), 3);  // the favourites: the default list's node closes first
+    EXPECT_FALSE(Tree().Expanded(1));
+    EXPECT_TRUE(Tree().Expanded(3));
+    EXPECT_TRUE(Songs().Visible());
+    EXPECT_EQ(Shown(), Strings{"喜欢 - 一"});
+    EXPECT_EQ(Songs().Height(), 64);
+    EXPECT_EQ(Songs().Top(), Tree().NodeTop(3) + 30);
+    EXPECT_EQ(G().gOpenTreeNode, 3);
+
+    playertest::ClickNode(Tree(), 5);  // announced only
+    EXPECT_EQ(Notices(), 1);
+    EXPECT_FALSE(Tree().Expanded(5));
+    EXPECT_TRUE(Tree().Expanded(3));
+    EXPECT_EQ(G().gOpenTreeNode, 3);
+
+    // The download tab: two announced roots, the song list hidden and empty until a node opens.
+    playertest::ClickButton(Main().Get<kit::SuperButton>("超级按钮_下载列表"));
+    EXPECT_TRUE(Main().Get<kit::SuperButton>("超级按钮_下载列表").Selected());
+    EXPECT_FALSE(Main().Get<kit::SuperButton>("超级按钮_播放列表").Selected());
+    EXPECT_EQ(Roots(), (Strings{"下载中", "已下载"}));
+    EXPECT_FALSE(Songs().Visible());
+    EXPECT_EQ(Songs().ItemCount(), 0);
+    playertest::ClickNode(Tree(), 1);
+    playertest::ClickNode(Tree(), 3);
+    EXPECT_EQ(Notices(), 3);
+    EXPECT_FALSE(Tree().Expanded(1));
+    EXPECT_FALSE(Tree().Expanded(3));
+
+    // Back on the play-list tab the last opened node (3) opens with one click.
+    playertest::ClickButton(Main().Get<kit::SuperButton>("超级按钮_播放列表"));
+    EXPECT_EQ(Roots(), (Strings{"默认列表", "我喜欢", "本地音乐"}));
+    playertest::ClickNode(Tree(), 3);
+    EXPECT_TRUE(Tree().Expanded(3));
+    EXPECT_EQ(Shown(), Strings{"喜欢 - 一"});
+}
+
+TEST_F(PlayListsTest, AnEmptyListShowsThreePlaceholdersThatOnlyShowTheNotice) {
+    StartPlayer();
+    EXPECT_EQ(Shown(), (Strings{"添加本地歌曲", "添加本地歌曲文件夹", "恢复最后一次正确目录"}));
+    EXPECT_EQ(Songs().ElementPicture(1, 1), added_);
+    EXPECT_EQ(Songs().ElementPicture(2, 1), folder_pic_);
+    EXPECT_EQ(Songs().ElementPicture(3, 1), restore_);
+    EXPECT_EQ(G().gPlaceholderImages.Width(), 32);
+    EXPECT_EQ(G().gPlaceholderImages.Count(), 3);
+    EXPECT_EQ(Songs().Height(), 128);
+    EXPECT_EQ(Songs().ScrollBarMode(), 3);
+    for (int item = 1; item <= 3; ++item) {
+        playertest::ClickItem(Songs(), item);
+    }
+    EXPECT_EQ(Notices(), 3);
+    // A click below the three placeholders is on no item and shows nothing.
+    QTest::mouseClick(playertest::ViewportOf(Songs()), Qt::LeftButton, Qt::NoModifier, QPoint(40, 110));
+    EXPECT_EQ(Notices(), 3);
+    EXPECT_TRUE(G().gDefaultListHashes.empty());
+}
+
+TEST_F(PlayListsTest, TheSongListGrowsWithItsEntriesUpToItsCap) {
+    struct Case {
+        int entries;
+        int height;
+        int mode;
+    };
+    for (const Case& c : {Case{1, 64, 3}, Case{9, 320, 3}, Case{10, 349, 2}, Case{40, 349, 2}}) {
+        SCOPED_TRACE(c.entries);
+        PutDefaultList(c.entries);
+        StartPlayer();
+        EXPECT_EQ(Songs().ItemCount(), c.entries);
+        EXPECT_EQ(Songs().Height(), c.height);
+        EXPECT_EQ(Songs().ScrollBarMode(), c.mode);
+        EXPECT_EQ(Tree().ChildRowHeight(), c.height);
+        ReleaseGlobals();
+        process::ReleaseInstanceLock();
+        InitGlobals();
+    }
+}
+
+TEST_F(PlayListsTest, TheCurrentEntryScrollsToTheTopAndTheListFollowsTheTree) {
+    PutDefaultList(30);
+    StartPlayer();
+    G().gCurrentSongIndex = 5;
+    ScrollSongListToCurrent();
+    EXPECT_EQ(Songs().ScrollOffset(), 128);
+    G().gCurrentSongIndex = 12;
+    ScrollSongListToCurrent();
+    EXPECT_EQ(Songs().ScrollOffset(), 352);
+
+    // Hidden, the list does not move.
+    playertest::ClickNode(Tree(), 1);
+    ASSERT_FALSE(Songs().Visible());
+    const int offset = Songs().ScrollOffset();
+    G().gCurrentSongIndex = 9;
+    ScrollSongListToCurrent();
+    EXPECT_EQ(Songs().ScrollOffset(), offset);
+    EXPECT_NE(offset, 256);
+
+    // When the tree's view scrolls, the open list keeps its place under its node.
+    playertest::ClickNode(Tree(), 1);
+    Tree().SetHeight(200);
+    Tree().SetVerticalScroll(60);
+    const int scrolled = Tree().VerticalScroll();
+    ASSERT_GT(scrolled, 0);
+    EXPECT_EQ(Songs().Top(), Tree().NodeTop(1) - scrolled + 30);
+}
+
+// --- A search result into the default list ---------------------------------------------------------------
+
+TEST_F(PlayListsTest, ASearchResultJoinsTheDefaultListOnceAndItsFile) {
+    StartPlayer();
+    G().gSearchResultHashes = {"AAAA", "BBBB", defaults::kSearchTrailerHash};
+
+    // Into an empty list: the file is made with the one entry, which the list then shows.
+    G().gChosenResultRow = 1;
+    G().gChosenDisplayName = "周杰伦 - 晴天";
+    ShowPlaylistPanel();
+    OnListTreeNodeClick(1);
+    AddSearchResultToDefaultList();
+    EXPECT_EQ(files::ReadFile(kDefaultListFile), kHeader + "\r\nAAAA|周杰伦 - 晴天");
+    EXPECT_EQ(Shown(), Strings{"周杰伦 - 晴天"});
+    EXPECT_TRUE(Tree().Expanded(1));
+    EXPECT_TRUE(Songs().Visible());
+
+    // A new song: appended to the list, its item and its file; a line break in its name becomes a space.
+    G().gChosenResultRow = 2;
+    G().gChosenDisplayName = "A - B\r\nC";
+    ShowPlaylistPanel();
+    OnListTreeNodeClick(1);
+    AddSearchResultToDefaultList();
+    EXPECT_EQ(files::ReadFile(kDefaultListFile), kHeader + "\r\nAAAA|周杰伦 - 晴天\r\nBBBB|A - B  C");
+    EXPECT_EQ(Shown(), (Strings{"周杰伦 - 晴天", "A - B  C"}));
+
+    // A song already there: nothing is added and the file is not written again.
+    struct stat before {};
+    stat(files::ToNativePath(kDefaultListFile).c_str(), &before);
+    const auto inode = before.st_ino;
+    G().gChosenResultRow = 1;
+    ShowPlaylistPanel();
+    OnListTreeNodeClick(1);
+    AddSearchResultToDefaultList();
+    struct stat after {};
+    stat(files::ToNativePath(kDefaultListFile).c_str(), &after);
+    EXPECT_EQ(after.st_ino, inode);
+    EXPECT_EQ(G().gDefaultListHashes.size(), 2u);
+
+    // The count row closing the results is no song.
+    G().gChosenResultRow = 3;
+    G().gChosenDisplayName = "搜索到：2首歌曲 - 没找到你想要的，可以双击这里强力搜索";
+    AddSearchResultToDefaultList();
+    EXPECT_EQ(G().gDefaultListHashes, (Strings{"AAAA", "BBBB"}));
+    EXPECT_EQ(files::ReadFile(kDefaultListFile), kHeader + "\r\nAAAA|周杰伦 - 晴天\r\nBBBB|A - B  C");
+}
+
+}  // namespace
