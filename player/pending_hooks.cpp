@@ -18,5 +18,6 @@ void CheckForUpdate() {}
 void RegisterLyricsWindowClass() {}
 
 void DestroyDesktopLyricsWindow() {}
+void RunSearchOfSearchBox() {}
 void OpenSkinWindowModal() {}
 void OpenSettingsWindowModal() {}

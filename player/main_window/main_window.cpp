@@ -4,6 +4,7 @@
 #include "player/main_window/close_and_exit.h"
 #include "player/main_window/effect_pads.h"
 #include "player/main_window/play_lists.h"
+#include "player/main_window/song_list_menu.h"
 #include "player/main_window/startup.h"
 #include "player/pending_hooks.h"
 
@@ -33,6 +34,7 @@ void MainWindow::AttachHandlers() {
     AttachTrayMenuHandlers(window_);
     AttachEffectBoardHandlers(window_);
     AttachPlaylistHandlers(window_);
+    AttachSongListMenuHandlers(window_);
 }
 
 MainWindow& Main() {
