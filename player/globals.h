@@ -39,6 +39,8 @@ struct PlayerGlobals {
     int gOpenTreeNode = 0;
     std::vector<std::string> gSearchResultHashes;
     std::string gSearchPageSize;
+    // True while the last row of the result list is the count row that closes a search.
+    bool gSearchHasTrailer = false;
     int gChosenResultRow = 0;
     std::string gChosenDisplayName;
     std::string gMenuSinger;

@@ -18,6 +18,5 @@ void CheckForUpdate() {}
 void RegisterLyricsWindowClass() {}
 
 void DestroyDesktopLyricsWindow() {}
-void RunSearchOfSearchBox() {}
 void OpenSkinWindowModal() {}
 void OpenSettingsWindowModal() {}

@@ -33,8 +33,6 @@ void RegisterLyricsWindowClass();
 // What the shut-down and the caption buttons call in parts not built yet.
 // The desktop-lyrics window: destroyed when it is created (there is none to destroy until it is built).
 void DestroyDesktopLyricsWindow();
-// The search button's handler: a new search for the text of 编辑框_搜索.
-void RunSearchOfSearchBox();
 // The skin and settings windows, loaded modally over the main window.
 void OpenSkinWindowModal();
 void OpenSettingsWindowModal();

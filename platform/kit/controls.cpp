@@ -530,7 +530,10 @@ int IconList::ItemCount() const {
 void IconList::SetElementText(int item, int element, std::string_view text) {
     if (InRange(item, impl_->items.size()) && InRange(element, impl_->items[item - 1].size())) {
         impl_->items[item - 1][element - 1].text = std::string(text);
-        Relayout(*impl_);
+        // A text changes no place or size: a repaint is enough.
+        if (auto* list = IconWidget(*impl_)) {
+            list->viewport()->update();
+        }
     }
 }
 std::string IconList::ElementText(int item, int element) const {
@@ -562,7 +565,7 @@ void IconList::Select(int index) {
 }
 void IconList::ScrollTo(int offset) {
     if (auto* list = IconWidget(*impl_)) {
-        list->Relayout();
+        list->Relayout(true);
         list->verticalScrollBar()->setValue(offset);
     }
 }
@@ -800,8 +803,8 @@ void TreeList::SetRootTemplate(const RowTemplate& rowTemplate) {
         return;
     }
     // The text element starts textLeft pixels into the row.
-    tree->setStyleSheet(
-        QStringLiteral("QTreeView::item { padding-left: %1px; }").arg(std::max(0, rowTemplate.textLeft)));
+    tree->setStyleSheet(QStringLiteral("QTreeView::item { border: none; padding-left: %1px; }")
+                            .arg(std::max(0, rowTemplate.textLeft)));
     for (int i = 0; i < tree->topLevelItemCount(); ++i) {
         ApplyRowLook(*impl_, tree->topLevelItem(i));
     }

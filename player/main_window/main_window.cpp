@@ -3,6 +3,7 @@
 #include "player/globals.h"
 #include "player/main_window/close_and_exit.h"
 #include "player/main_window/effect_pads.h"
+#include "player/main_window/online_search.h"
 #include "player/main_window/play_lists.h"
 #include "player/main_window/song_list_menu.h"
 #include "player/main_window/startup.h"
@@ -35,6 +36,7 @@ void MainWindow::AttachHandlers() {
     AttachEffectBoardHandlers(window_);
     AttachPlaylistHandlers(window_);
     AttachSongListMenuHandlers(window_);
+    AttachSearchHandlers(window_);
 }
 
 MainWindow& Main() {

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "platform/codepage/codepage.h"
 #include "platform/codepage/gbk_text.h"
 #include "platform/files/files.h"
 #include "platform/kit/message_box.h"
@@ -99,17 +100,6 @@ void LoadOneList(const char* path, std::vector<std::string>& hashes, std::vector
                  std::make_move_iterator(readNames.end()));
 }
 
-std::string JoinFrom(const std::vector<std::string>& fields, std::size_t first, std::string_view separator) {
-    std::string joined;
-    for (std::size_t i = first; i < fields.size(); ++i) {
-        if (i > first) {
-            joined += separator;
-        }
-        joined += fields[i];
-    }
-    return joined;
-}
-
 void SetSongListHeightForItems() {
     kit::IconList& list = SongList();
     list.SetHeight(list.ItemCount() * kItemHeight + kItemHeight);
@@ -174,24 +164,55 @@ bool ParsePlaylistText(std::string_view text, std::vector<std::string>& hashes,
                        std::vector<std::string>& names) {
     hashes.clear();
     names.clear();
-    std::vector<std::string> lines = gbk::Split(text, "\r\n");
-    if (lines.empty()) {
+    if (text.empty()) {
         return true;
     }
-    if (lines.front() != kPlaylistHeader) {
-        return false;
+    // One walk over the text by GBK characters: lines end at CR LF, fields at "|" (a second byte 0x7C of a
+    // double-byte character is no separator).
+    std::size_t lineStart = 0;
+    std::size_t firstBar = std::string_view::npos;
+    std::size_t lastBar = std::string_view::npos;
+    bool header = true;
+    auto endLine = [&](std::size_t lineEnd) {
+        const std::string_view line = text.substr(lineStart, lineEnd - lineStart);
+        if (header) {
+            header = false;
+            return line == kPlaylistHeader;
+        }
+        // Fewer than two fields (no "|", or nothing after the only one) is no entry. The name is every field
+        // after the hash joined again by "|" (a hash never holds one); a final "|" ends the last field.
+        if (firstBar == std::string_view::npos || firstBar + 1 == lineEnd) {
+            return true;
+        }
+        std::size_t nameEnd = lineEnd;
+        if (lastBar + 1 == lineEnd) {
+            nameEnd = lastBar;
+        }
+        hashes.emplace_back(text.substr(lineStart, firstBar - lineStart));
+        names.emplace_back(text.substr(firstBar + 1, nameEnd - firstBar - 1));
+        return true;
+    };
+    for (std::size_t i = 0; i < text.size();) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+            if (!endLine(i)) {
+                return false;
+            }
+            i += 2;
+            lineStart = i;
+            firstBar = lastBar = std::string_view::npos;
+            continue;
+        }
+        if (text[i] == '|') {
+            if (firstBar == std::string_view::npos) {
+                firstBar = i;
+            }
+            lastBar = i;
+        }
+        i += codepage::GbkCharLength(text, i);
     }
-    for (std::size_t i = 1; i < lines.size(); ++i) {
-        if (lines[i] == "|") {
-            continue;
-        }
-        std::vector<std::string> fields = gbk::Split(lines[i], "|");
-        if (fields.size() < 2) {
-            continue;
-        }
-        // A hash never holds "|": the rest of the line is the name, which may.
-        hashes.push_back(fields[0]);
-        names.push_back(JoinFrom(fields, 1, "|"));
+    // Nothing follows a final line break.
+    if (lineStart < text.size() && !endLine(text.size())) {
+        return false;
     }
     return true;
 }

@@ -8,6 +8,7 @@
 #include "platform/kit/window.h"
 #include "player/globals.h"
 #include "player/main_window/main_window.h"
+#include "player/main_window/online_search.h"
 #include "player/main_window/play_lists.h"
 #include "player/main_window/skin_pictures.h"
 #include "player/pending_hooks.h"
@@ -46,7 +47,7 @@ OpenList ExpandedList() {
 
 void SearchFor(const std::string& keyword) {
     Main().Get<kit::EditBox>("编辑框_搜索").SetCaption(keyword);
-    RunSearchOfSearchBox();
+    OnSearchButtonClick();
 }
 
 }  // namespace

@@ -3,12 +3,18 @@
 // the widget under the place of a tree node, a song-list item or a result cell, so what Qt makes of a click
 // (a click before a double-click, a press beside the items) reaches the handlers as it would on screen.
 #include <gtest/gtest.h>
+
+// Mouse input goes through the window system's path: a double-click is then a press, a release and a
+// second press that Qt turns into a double-click, as on a desktop, and each event reaches the widget under
+// the pointer.
+#define QTEST_QPA_MOUSE_HANDLING
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTest>
 #include <QTreeWidget>
+#include <string_view>
 
 #include "platform/kit/controls.h"
 #include "platform/kit/internal/control_impl.h"
@@ -94,14 +100,11 @@ inline void DoubleClickCell(const kit::MultiColumnList& list, int row, int colum
     QTest::mouseDClick(ViewportOf(list), Qt::LeftButton, Qt::NoModifier, at);
 }
 
-// A right click as the desktop reports it: the press, then the context-menu request.
+// A right click: the window system's press and release, from which Qt makes the context-menu request.
 inline void RightClickCell(const kit::MultiColumnList& list, int row, int column) {
     QPoint at;
     ASSERT_TRUE(CellCentre(list, row, column, at)) << "row " << row << " column " << column;
-    QWidget* viewport = ViewportOf(list);
-    QTest::mouseClick(viewport, Qt::RightButton, Qt::NoModifier, at);
-    QContextMenuEvent menu(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
-    QApplication::sendEvent(viewport, &menu);
+    QTest::mouseClick(ViewportOf(list), Qt::RightButton, Qt::NoModifier, at);
 }
 
 // Moves the pointer over a cell (the list tracks the mouse).
@@ -121,13 +124,22 @@ inline void ClickButton(const kit::Control& button) {
 }
 
 // Types text into an edit box (replacing what it holds) as keys, UTF-8.
-inline void TypeInto(const kit::EditBox& edit, const char* utf8) {
+inline void TypeInto(const kit::EditBox& edit, std::u8string_view utf8) {
     auto* line = qobject_cast<QLineEdit*>(edit.Impl().widget.data());
     ASSERT_NE(line, nullptr);
     line->setFocus();
     line->selectAll();
     QTest::keyClick(line, Qt::Key_Delete);
-    QTest::keyClicks(line, QString::fromUtf8(utf8));
+    // One key per character, each carrying its text, as an input method hands over Chinese characters.
+    const QString text =
+        QString::fromUtf8(reinterpret_cast<const char*>(utf8.data()), static_cast<qsizetype>(utf8.size()));
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype length = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const QString character = text.mid(i, length);
+        QTest::sendKeyEvent(QTest::Press, line, Qt::Key_unknown, character, Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Release, line, Qt::Key_unknown, character, Qt::NoModifier);
+        i += length - 1;
+    }
 }
 
 inline void PressKey(const kit::EditBox& edit, Qt::Key key) {

@@ -285,25 +285,31 @@ int IconListWidget::Columns() const {
     return std::max(1, viewport()->width() / CellSize().width());
 }
 
-void IconListWidget::Relayout() {
+void IconListWidget::Relayout(bool evenHidden) {
+    // A hidden list is laid out when it shows: filling a long list while hidden then costs no layout
+    // request per item.
+    if (!isVisible() && !evenHidden) {
+        return;
+    }
     const int count = static_cast<int>(impl_->items.size());
     const int rows = (count + Columns() - 1) / Columns();
     const int content = rows * CellSize().height();
     verticalScrollBar()->setRange(0, std::max(0, content - viewport()->height()));
     verticalScrollBar()->setPageStep(viewport()->height());
     verticalScrollBar()->setSingleStep(CellSize().height());
-    switch (impl_->scrollMode) {
-        case 1:
-            setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-            break;
-        case 2:
-            setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-            break;
-        default:
-            setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-            break;
+    Qt::ScrollBarPolicy policy = Qt::ScrollBarAsNeeded;
+    if (impl_->scrollMode == 1) {
+        policy = Qt::ScrollBarAlwaysOff;
+    } else if (impl_->scrollMode == 2) {
+        policy = Qt::ScrollBarAlwaysOn;
     }
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Setting a policy lays the scroll area out again: only a change does, so long lists fill quickly.
+    if (verticalScrollBarPolicy() != policy) {
+        setVerticalScrollBarPolicy(policy);
+    }
+    if (horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff) {
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    }
     viewport()->update();
 }
 
@@ -357,6 +363,11 @@ void IconListWidget::paintEvent(QPaintEvent*) {
             }
         }
     }
+}
+
+void IconListWidget::showEvent(QShowEvent* event) {
+    QAbstractScrollArea::showEvent(event);
+    Relayout();
 }
 
 void IconListWidget::resizeEvent(QResizeEvent* event) {

@@ -96,7 +96,8 @@ class ColourWidget : public ControlWidget {
 class IconListWidget : public QAbstractScrollArea {
   public:
     IconListWidget(ControlImpl* impl, QWidget* parent);
-    void Relayout();
+    // Sets the scroll range and bars from the items; a hidden list waits for its show unless evenHidden.
+    void Relayout(bool evenHidden = false);
     // Item under a point of the viewport (from 1), 0 when none (also in the spacing between items).
     int ItemAt(const QPoint& pos) const;
     // The topmost element of an item under a point of the viewport (from 1), 0 when none.
@@ -104,6 +105,7 @@ class IconListWidget : public QAbstractScrollArea {
 
   protected:
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;

@@ -3,9 +3,12 @@
 // (with the file present, missing, or the hash already there), and the two search items.
 #include "player/main_window/song_list_menu.h"
 
+#include "platform/codepage/codepage.h"
 #include "player/main_window/play_lists.h"
+#include "services/defaults/defaults.h"
 #include "tests/player/list_input.h"
 #include "tests/player/sound_fixture.h"
+#include "tests/support/search_service.h"
 
 namespace {
 
@@ -101,15 +104,45 @@ TEST_F(SongListMenuTest, RightClickRewritesTheCaptionsAndRemembersTheEntry) {
     EXPECT_EQ(G().gMusicStream, 0u) << "a right click plays nothing";
 }
 
-// The search items put the remembered singer or song name into the search box.
-TEST_F(SongListMenuTest, SearchItemsFillTheSearchBox) {
+// The keyword of a search request (its percent escapes decoded: UTF-8).
+std::string Keyword(const std::string& target) {
+    const std::size_t at = target.find("keyword=");
+    std::string keyword;
+    for (std::size_t i = at + 8; at != std::string::npos && i < target.size() && target[i] != '&'; ++i) {
+        if (target[i] == '%' && i + 2 < target.size()) {
+            keyword += static_cast<char>(std::stoi(target.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else {
+            keyword += target[i];
+        }
+    }
+    return keyword;
+}
+
+// The search items put the remembered singer or song name into the search box and search the music
+// service for it.
+TEST_F(SongListMenuTest, SearchItemsSearchForTheSingerOrTheSongName) {
+    testsupport::FakeServer server;
+    testsupport::FakeSearchService service(server);
+    service.SetCatalogue(testsupport::NumberedSongs(3));
+    setenv(defaults::kServiceBaseVariable, server.BaseUrl().c_str(), 1);
+    setenv(defaults::kProbeUrlVariable, server.Url("/").c_str(), 1);
     PutFile(kDefaultListFile, ListFile({"H1"}, {"歌手甲 - 歌名乙 - 现场"}));
     StartPlayer();
     kit::EditBox& box = Main().Get<kit::EditBox>("编辑框_搜索");
+    const std::size_t before = service.Targets().size();
     RightClick(1, "搜索1");
     EXPECT_EQ(box.Caption(), "歌手甲");
     RightClick(1, "搜索2");
     EXPECT_EQ(box.Caption(), "歌名乙 - 现场");
+    const Strings targets = service.Targets();
+    ASSERT_EQ(targets.size(), before + 2);
+    EXPECT_EQ(codepage::Utf8ToGbk(Keyword(targets[before])), "歌手甲");
+    EXPECT_EQ(codepage::Utf8ToGbk(Keyword(targets[before + 1])), "歌名乙 - 现场");
+    EXPECT_EQ(Main().Get<kit::MultiColumnList>("超级列表框_搜索结果").RowCount(), 4)
+        << "three songs and the count";
+    unsetenv(defaults::kServiceBaseVariable);
+    unsetenv(defaults::kProbeUrlVariable);
 }
 
 // Deleting acts on the open list only and writes its file at once; the song list loses one row's height.
