@@ -11,10 +11,6 @@ void SelectModeListLoop() {}
 void SelectModeShuffle() {}
 void PlaySongListItem(int) {}
 void ClearLyricLines() {}
-bool IsInternetConnected() {
-    return false;
-}
-void CheckForUpdate() {}
 void RegisterLyricsWindowClass() {}
 
 void DestroyDesktopLyricsWindow() {}

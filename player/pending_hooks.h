@@ -22,11 +22,6 @@ void SelectModeShuffle();
 void PlaySongListItem(int index);
 // The lyrics panel: empties its ten boxes.
 void ClearLyricLines();
-// The start-up's connectivity probe: its only use there is to guard the update check, so until that check
-// stands it answers false and no probe leaves the machine. The update check then calls the web layer's probe
-// (services/web) in its place.
-bool IsInternetConnected();
-void CheckForUpdate();
 // The desktop-lyrics module's start-up.
 void RegisterLyricsWindowClass();
 

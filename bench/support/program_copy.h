@@ -33,6 +33,9 @@ class ProgramCopy {
         ::chmod(runtime.c_str(), 0700);
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
         ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+        // The start-up's connectivity probe and version page: a closed local port, nothing leaves the machine.
+        ::setenv("SONARO_PROBE_URL", "http://127.0.0.1:1/", 1);
+        ::setenv("SONARO_VERSION_URL", "http://127.0.0.1:1/version", 1);
     }
     ~ProgramCopy() {
         std::error_code ignored;

@@ -103,6 +103,12 @@ void DoEvents() {
     }
 }
 
+void PostToWindowThread(std::function<void()> task) {
+    if (QCoreApplication* app = QCoreApplication::instance()) {
+        QMetaObject::invokeMethod(app, std::move(task), Qt::QueuedConnection);
+    }
+}
+
 void Sleep(int ms, bool keepWindowsLive) {
     if (auto& sleeper = GetSeams().sleeper) {
         sleeper(ms);

@@ -22,6 +22,9 @@ void QuitMessageLoop(int code);
 
 // Lets the pending window messages run once, then returns.
 void DoEvents();
+// Hands a task from any thread to the window thread, which runs it as one of its messages (in the order
+// posted). A task posted before the application exists, or after it is gone, never runs.
+void PostToWindowThread(std::function<void()> task);
 // Waits ms milliseconds while the window messages keep running; with keepWindowsLive false the window thread
 // only waits (no handler can run meanwhile).
 void Sleep(int ms, bool keepWindowsLive = true);

@@ -31,9 +31,13 @@ void ReleaseInstanceLock();
 // of its own, without waiting. Returns its process id, or -1 when it could not be started. The child is
 // reaped in the background when it ends.
 pid_t StartProgram(const std::string& path, const std::vector<std::string>& args = {});
+// The same for the program file held open by fd (a file that was checked before): the program started is
+// that file, whatever has been put at its path since. shownPath becomes the program's first argument.
+pid_t StartProgramFromFile(int fd, const std::string& shownPath, const std::vector<std::string>& args = {});
 
-// Processes of this user whose program file has this base name ("Sonaro"), in ascending id order.
-std::vector<pid_t> FindProcesses(const std::string& name);
+// Processes of this user whose program file has this base name ("Sonaro"), in ascending id order; with
+// ignoreCase, ASCII letters match either case.
+std::vector<pid_t> FindProcesses(const std::string& name, bool ignoreCase = false);
 // The first of them, or -1.
 pid_t FindProcess(const std::string& name);
 // Processes of this user running exactly this program file.

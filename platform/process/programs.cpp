@@ -1,6 +1,7 @@
 #include <dirent.h>
 #include <signal.h>
 #include <spawn.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -72,12 +73,11 @@ std::vector<pid_t> ScanProcesses(Match match) {
 
 }  // namespace
 
-pid_t StartProgram(const std::string& path, const std::vector<std::string>& args) {
-    if (path.empty()) {
-        return -1;
-    }
+namespace {
+
+pid_t Spawn(const std::string& file, const std::string& shownPath, const std::vector<std::string>& args) {
     std::vector<std::string> argvText;
-    argvText.push_back(path);
+    argvText.push_back(shownPath);
     argvText.insert(argvText.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (auto& text : argvText) {
@@ -99,7 +99,7 @@ pid_t StartProgram(const std::string& path, const std::vector<std::string>& args
     posix_spawnattr_setflags(&attributes,
                              POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
     pid_t pid = -1;
-    const int error = posix_spawn(&pid, path.c_str(), nullptr, &attributes, argv.data(), environ);
+    const int error = posix_spawn(&pid, file.c_str(), nullptr, &attributes, argv.data(), environ);
     posix_spawnattr_destroy(&attributes);
     if (error != 0) {
         return -1;
@@ -113,11 +113,31 @@ pid_t StartProgram(const std::string& path, const std::vector<std::string>& args
     return pid;
 }
 
-std::vector<pid_t> FindProcesses(const std::string& name) {
+}  // namespace
+
+pid_t StartProgram(const std::string& path, const std::vector<std::string>& args) {
+    if (path.empty()) {
+        return -1;
+    }
+    return Spawn(path, path, args);
+}
+
+pid_t StartProgramFromFile(int fd, const std::string& shownPath, const std::vector<std::string>& args) {
+    if (fd < 0) {
+        return -1;
+    }
+    // The child resolves its own copy of the handle before the exec closes it (close-on-exec).
+    return Spawn("/proc/self/fd/" + std::to_string(fd), shownPath, args);
+}
+
+std::vector<pid_t> FindProcesses(const std::string& name, bool ignoreCase) {
     if (name.empty()) {
         return {};
     }
-    return ScanProcesses([&](const std::string& exe) { return BaseName(exe) == name; });
+    return ScanProcesses([&](const std::string& exe) {
+        const std::string base = BaseName(exe);
+        return ignoreCase ? strcasecmp(base.c_str(), name.c_str()) == 0 : base == name;
+    });
 }
 
 pid_t FindProcess(const std::string& name) {

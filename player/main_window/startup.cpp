@@ -16,7 +16,9 @@
 #include "player/pending_hooks.h"
 #include "player/player_files.h"
 #include "player/splash_window/splash_window.h"
+#include "player/update_check/update_check.h"
 #include "services/defaults/defaults.h"
+#include "services/web/win_inet_request.h"
 
 namespace {
 

@@ -15,9 +15,9 @@ namespace defaults {
 inline constexpr char kProbeUrl[] = "http://www.baidu.com/";
 inline constexpr int kProbeTimeoutMs = 10000;
 
-// The maker's web-site address, named in the welcome text.
+// The maker's web-site address, named in the welcome text and the updater's texts.
 inline constexpr char kMakerSiteAddress[] = "https://sonaro.example.org";
-// The host name of the maker's web site, as one search-again prompt names it.
+// The host name of the maker's web site, as one search-again prompt and the updater's texts name it.
 inline constexpr char kMakerSiteHost[] = "sonaro.example.org";
 
 // The music service's search endpoint (its host; the path and query are the search's own).
@@ -27,6 +27,14 @@ inline constexpr char kSearchHost[] = "songsearch.kugou.com";
 inline constexpr char kSearchTrailerHash[] = "SONARO-COUNT-ROW";
 // The keyword of the music tab's first search (an artist's name), GBK.
 inline constexpr char kDefaultSearchKeyword[] = "\xD6\xDC\xBD\xDC\xC2\xD7";
+
+// The version page (player and updater): UTF-8 text holding the record "开始（version|package address）".
+inline constexpr char kVersionPageUrl[] = "https://sonaro.example.org/version.txt";
+
+// The maker's signing key: the Ed25519 public key (32 bytes, hexadecimal) whose signature an update package
+// must carry before the updater starts it. Its private half never leaves the maker (tools/sign_package).
+inline constexpr char kPackageSigningKey[] =
+    "a2d7070e258ddd3c723a435c6fe26d8e7f6e1f4cc3958158f2d8f21353603860";
 
 inline constexpr char kServiceBaseVariable[] = "SONARO_SERVICE_BASE";
 inline constexpr char kProbeUrlVariable[] = "SONARO_PROBE_URL";

@@ -29,6 +29,10 @@ class PlayerTest : public ::testing::Test {
         std::filesystem::create_directory(runtime_);
         chmod(runtime_.c_str(), 0700);
         setenv("XDG_RUNTIME_DIR", runtime_.c_str(), 1);
+        // The start-up probes the network before its update check: a closed local port, so it fails at once
+        // and nothing leaves the machine (tests of the check point these at their own server).
+        setenv("SONARO_PROBE_URL", "http://127.0.0.1:1/", 1);
+        setenv("SONARO_VERSION_URL", "http://127.0.0.1:1/version", 1);
         process::ReleaseInstanceLock();
         responder_ = std::make_unique<kit::testing::Responder>();
         InitGlobals();

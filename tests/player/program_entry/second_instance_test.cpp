@@ -39,7 +39,9 @@ class SecondInstanceTest : public ::testing::Test {
         boxes_ = folder_.Path() / "boxes.txt";
         environment_ = {"QT_QPA_PLATFORM=offscreen", "XDG_RUNTIME_DIR=" + runtime_.string(),
                         "SONARO_TEST_MESSAGE_BOXES=" + boxes_.string(), "HOME=" + folder_.Path().string(),
-                        "PATH=/usr/bin:/bin"};
+                        "PATH=/usr/bin:/bin",
+                        // The start-up's probe: a closed local port, so nothing leaves the machine.
+                        "SONARO_PROBE_URL=http://127.0.0.1:1/", "SONARO_VERSION_URL=http://127.0.0.1:1/version"};
     }
 
     void TearDown() override {

@@ -1,0 +1,243 @@
+#include "platform/download/downloader.h"
+
+#include <curl/curl.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+
+#include "platform/codepage/codepage.h"
+#include "platform/files/files.h"
+#include "platform/net/transport.h"
+
+namespace download {
+
+// One transfer of the task, from `offset` on.
+struct CurlDownloader::Attempt {
+    CurlDownloader* owner = nullptr;
+    const TaskParam* task = nullptr;
+    CURL* curl = nullptr;
+    int fd = -1;
+    std::int64_t offset = 0;   // bytes the file held when this attempt began
+    std::int64_t written = 0;  // bytes this attempt added
+    bool* totalReported = nullptr;
+    bool tooLarge = false;
+    bool writeFailed = false;
+
+    static size_t OnData(char* data, size_t size, size_t count, void* self) {
+        return static_cast<Attempt*>(self)->Write(data, size * count);
+    }
+
+    static int OnProgress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+        return static_cast<Attempt*>(self)->owner->abort_ ? 1 : 0;
+    }
+
+    size_t Write(const char* data, size_t length) {
+        if (written == 0) {
+            long status = 0;
+            curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+            if (offset > 0 && status == 200) {
+                // The range was not honoured: the body starts at byte 0.
+                if (ftruncate(fd, 0) != 0) {
+                    writeFailed = true;
+                    return 0;
+                }
+                offset = 0;
+            }
+            if (!*totalReported) {
+                curl_off_t remaining = -1;
+                curl_easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &remaining);
+                *totalReported = true;
+                owner->Report(*task, kEventTotalKnown, remaining >= 0 ? offset + remaining : 0);
+            }
+        }
+        if (offset + written + static_cast<std::int64_t>(length) > kMaxDownloadBytes) {
+            tooLarge = true;
+            return 0;
+        }
+        std::size_t done = 0;
+        while (done < length) {
+            const ssize_t put =
+                pwrite(fd, data + done, length - done, static_cast<off_t>(offset + written + done));
+            if (put < 0 && errno == EINTR) {
+                continue;
+            }
+            if (put <= 0) {
+                writeFailed = true;
+                return 0;
+            }
+            done += static_cast<std::size_t>(put);
+        }
+        written += static_cast<std::int64_t>(length);
+        owner->downloaded_ = offset + written;
+        owner->sinceQuery_ += static_cast<std::int64_t>(length);
+        return length;
+    }
+};
+
+CurlDownloader::CurlDownloader() = default;
+
+CurlDownloader::~CurlDownloader() {
+    Stop();
+}
+
+void CurlDownloader::Stop() {
+    {
+        std::lock_guard lock(mutex_);
+        abort_ = true;
+    }
+    wake_.notify_all();
+    if (thread_.joinable()) {
+        thread_.join();
+    }
+}
+
+bool CurlDownloader::AddTask(const TaskParam& task) {
+    if (thread_.joinable() || abort_) {
+        return false;
+    }
+    // libcurl is started once before any download thread runs.
+    net::TransportAvailable();
+    thread_ = std::thread([this, task] { Run(task); });
+    return true;
+}
+
+std::int64_t CurlDownloader::DownloadedLength() {
+    return downloaded_;
+}
+
+std::int64_t CurlDownloader::CurrentSpeed() {
+    return sinceQuery_.exchange(0);
+}
+
+void CurlDownloader::Report(const TaskParam& task, int event, std::int64_t value) {
+    if (task.callback && !abort_) {
+        task.callback(event, 0, value, 0, 0);
+    }
+}
+
+bool CurlDownloader::WaitBeforeRetry(int ms) {
+    std::unique_lock lock(mutex_);
+    wake_.wait_for(lock, std::chrono::milliseconds(ms > 0 ? ms : 0), [this] { return abort_.load(); });
+    return !abort_;
+}
+
+void CurlDownloader::Run(TaskParam task) {
+    const std::string url = net::EncodeUrl(codepage::GbkToUtf8(task.source));
+    if (!net::IsHttpUrl(url)) {
+        Report(task, kEventFailed, 0);
+        return;
+    }
+    const std::filesystem::path target = files::ToNativePath(task.localFile);
+    // Never through a link put in the file's place.
+    const int fd = open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        Report(task, kEventFailed, 0);
+        return;
+    }
+    downloaded_ = 0;
+    Report(task, kEventStarted, 0);
+
+    bool totalReported = false;
+    bool restartedAfter416 = false;
+    std::int64_t offset = 0;
+    const int attempts = task.attempts > 0 ? task.attempts : 1;
+    bool complete = false;
+    bool failed = false;
+    for (int attempt = 0; attempt < attempts && !complete && !failed && !abort_; ++attempt) {
+        if (attempt > 0 && !WaitBeforeRetry(task.retryDelayMs)) {
+            break;
+        }
+        CURL* curl = curl_easy_init();
+        if (!curl) {
+            failed = true;
+            break;
+        }
+        Attempt state;
+        state.owner = this;
+        state.task = &task;
+        state.curl = curl;
+        state.fd = fd;
+        state.offset = offset;
+        state.totalReported = &totalReported;
+        curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+        curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+        curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
+        curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
+        curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(curl, CURLOPT_PROXY, "");
+        curl_easy_setopt(curl, CURLOPT_NOPROXY, "*");
+        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS,
+                         static_cast<long>(task.connectTimeoutMs > 0 ? task.connectTimeoutMs : 20000));
+        // No byte for the idle time means the transfer stalled.
+        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME,
+                         static_cast<long>(task.idleTimeoutMs > 0 ? (task.idleTimeoutMs + 999) / 1000 : 20));
+        if (task.bufferBytes > 0) {
+            curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, static_cast<long>(task.bufferBytes));
+        }
+        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Attempt::OnData);
+        curl_easy_setopt(curl, CURLOPT_WRITEDATA, &state);
+        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &Attempt::OnProgress);
+        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &state);
+        if (offset > 0) {
+            curl_easy_setopt(curl, CURLOPT_RESUME_FROM_LARGE, static_cast<curl_off_t>(offset));
+        }
+        const CURLcode result = curl_easy_perform(curl);
+        long status = 0;
+        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+        curl_off_t expected = -1;
+        curl_easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &expected);
+        curl_easy_cleanup(curl);
+
+        offset = state.offset + state.written;
+        if (abort_) {
+            break;
+        }
+        if (state.tooLarge || state.writeFailed) {
+            failed = true;
+        } else if (result == CURLE_OK) {
+            // A body shorter than its announced length is a cut-off transfer, whatever the library says.
+            if (expected >= 0 && state.written != expected) {
+                continue;
+            }
+            complete = status >= 200 && status < 300;
+            failed = !complete;
+        } else if (result == CURLE_RANGE_ERROR ||
+                   (result == CURLE_HTTP_RETURNED_ERROR && status == 416 && !restartedAfter416)) {
+            // The server cannot resume here: start again from the beginning.
+            restartedAfter416 = restartedAfter416 || status == 416;
+            if (ftruncate(fd, 0) != 0) {
+                failed = true;
+            }
+            offset = 0;
+            downloaded_ = 0;
+        } else if (result == CURLE_HTTP_RETURNED_ERROR || result == CURLE_UNSUPPORTED_PROTOCOL ||
+                   result == CURLE_TOO_MANY_REDIRECTS || result == CURLE_URL_MALFORMAT) {
+            failed = true;
+        }
+        // Anything else (cut off, stalled, connection lost) is tried again from where the file ends.
+    }
+    // Closed before completion is reported, so the rename and the check see the whole file.
+    if (close(fd) != 0) {
+        complete = false;
+    }
+    if (abort_) {
+        return;
+    }
+    if (complete) {
+        if (!totalReported) {
+            Report(task, kEventTotalKnown, offset);
+        }
+        Report(task, kEventComplete, offset);
+    } else {
+        Report(task, kEventFailed, 0);
+    }
+}
+
+}  // namespace download

@@ -1,0 +1,37 @@
+#pragma once
+// The maker's version page, its record and the one version comparison of the whole system (the player's
+// start-up check, the updater and the settings window's update tab all call these).
+//
+// The page is UTF-8 text; somewhere in it stands the record between "开始（" and "）": the published version
+// and the update package's address, separated by "|". Texts here are GBK.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace version {
+
+// The version page's address (SONARO_VERSION_URL overrides it for tests and local runs).
+std::string VersionPageUrl();
+
+// Reads the version page and gives it as GBK text; empty when nothing usable came (no answer, an error
+// status, a page larger than kMaxPageBytes, a page that is not valid UTF-8 or holds a character without a
+// GBK form). The read has connect and idle time-outs and lets no window messages run.
+inline constexpr std::size_t kMaxPageBytes = 1 << 20;
+std::string ReadVersionPage();
+
+// The record's fields: the text after the first "开始（" up to the next "）", split at "|" as the runtime
+// splits GBK texts (a "|" that is the second byte of a character does not split, empty pieces between bars
+// count, nothing follows a final bar, an empty text gives no field).
+std::vector<std::string> VersionRecordFields(std::string_view pageText);
+
+// A record is valid with exactly two fields and a non-empty second one (the package address).
+bool VersionRecordValid(const std::vector<std::string>& fields);
+
+// True when the installed version is older than the published one.
+// Two decimal texts (digits, optionally "." and digits) compare as numbers: the integer parts by value,
+// then the fraction digits as decimal fractions, so "10.0" is newer than "9.0", 0.1 < 0.2, 0.09 < 0.1 and
+// 0.10 < 0.9. Any other pair compares byte by byte as unsigned bytes, a text that begins the other sorting
+// first (so an empty installed version is older than every non-empty published one).
+bool IsOlderVersion(std::string_view installed, std::string_view published);
+
+}  // namespace version

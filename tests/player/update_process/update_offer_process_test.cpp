@@ -1,0 +1,123 @@
+// The real player as a process: after a successful probe its start-up reads the version page, offers the
+// newer version and, when the user accepts, starts the program in the updater's place (a stand-in that writes
+// a marker with the number of its arguments) and runs on.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/fake_server.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/update_server.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string Utf8(const char8_t* text) {
+    return reinterpret_cast<const char*>(text);
+}
+
+class UpdateOfferProcessTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        program_ = folder_.Path() / "Sonaro";
+        fs::create_directories(program_);
+        fs::copy_file(fs::path(SONARO_PROGRAM_DIR) / "Sonaro", program_ / "Sonaro");
+        fs::copy_file(STAND_IN_PACKAGE, program_ / u8"Sonaro更新");
+        runtime_ = folder_.Path() / "run";
+        fs::create_directory(runtime_);
+        fs::permissions(runtime_, fs::perms::owner_all);
+        testsupport::ServeVersionPage(server_, "/version.txt", testsupport::VersionPage("0.2|http://h/p"));
+    }
+
+    void TearDown() override {
+        if (player_ > 0) {
+            kill(player_, SIGKILL);
+            waitpid(player_, nullptr, 0);
+        }
+    }
+
+    void StartPlayer(int answer) {
+        environment_ = {"QT_QPA_PLATFORM=offscreen",
+                        "SDL_AUDIODRIVER=dummy",
+                        "XDG_RUNTIME_DIR=" + runtime_.string(),
+                        "HOME=" + folder_.Path().string(),
+                        "PATH=/usr/bin:/bin",
+                        "SONARO_TEST_MESSAGE_BOXES=" + boxes_.string(),
+                        "SONARO_TEST_MESSAGE_BOX_ANSWER=" + std::to_string(answer),
+                        "SONARO_PROBE_URL=" + server_.Url("/"),
+                        "SONARO_VERSION_URL=" + server_.Url("/version.txt"),
+                        "SONARO_TEST_MARKER=" + marker_.string()};
+        std::vector<char*> env;
+        for (auto& entry : environment_) {
+            env.push_back(entry.data());
+        }
+        env.push_back(nullptr);
+        std::string path = (program_ / "Sonaro").string();
+        char* argv[] = {path.data(), nullptr};
+        ASSERT_EQ(posix_spawn(&player_, path.c_str(), nullptr, nullptr, argv, env.data()), 0);
+    }
+
+    // Waits up to 20 s for the offer to have been answered.
+    bool WaitForOffer() {
+        for (int i = 0; i < 2000; ++i) {
+            if (ReadAll(boxes_).find('\n') != std::string::npos) {
+                return true;
+            }
+            usleep(10000);
+        }
+        return false;
+    }
+
+    bool PlayerAlive() { return player_ > 0 && waitpid(player_, nullptr, WNOHANG) == 0; }
+
+    std::string Config() {
+        return ReadAll(program_ / "configuration file" / "To configure" / u8"Sonaro配置.ini");
+    }
+
+    testsupport::TempFolder folder_;
+    testsupport::FakeServer server_;
+    fs::path program_, runtime_;
+    fs::path boxes_ = folder_.Path() / "boxes.txt";
+    fs::path marker_ = folder_.Path() / "updater-ran";
+    std::vector<std::string> environment_;
+    pid_t player_ = -1;
+};
+
+const char8_t* const kOfferLine = u8"|发现服务器上有新的版本，为了你的使用体验，建议你立即更新\n";
+
+TEST_F(UpdateOfferProcessTest, AcceptingStartsTheUpdaterWithoutArgumentsAndThePlayerRunsOn) {
+    StartPlayer(1);
+    ASSERT_TRUE(WaitForOffer());
+    EXPECT_EQ(ReadAll(boxes_), Utf8(kOfferLine));
+    for (int i = 0; i < 1000 && !fs::exists(marker_); ++i) {
+        usleep(10000);
+    }
+    usleep(50000);
+    EXPECT_EQ(ReadAll(marker_), "ran with 0 arguments\n");
+    EXPECT_TRUE(PlayerAlive());
+    EXPECT_NE(Config().find("服务器版本=0.2"), std::string::npos);
+}
+
+TEST_F(UpdateOfferProcessTest, DecliningStartsNothing) {
+    StartPlayer(2);
+    ASSERT_TRUE(WaitForOffer());
+    usleep(1000000);
+    EXPECT_FALSE(fs::exists(marker_));
+    EXPECT_TRUE(PlayerAlive());
+    EXPECT_NE(Config().find("服务器版本=0.2"), std::string::npos);
+}
+
+}  // namespace
