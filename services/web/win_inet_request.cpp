@@ -161,7 +161,7 @@ std::string HttpRequestWinInet(std::string_view url, const WinInetRequestArgs& a
         *args.statusCode = static_cast<int>(answer.status);
     if (args.complete)
         *args.complete = answer.Complete();
-    return answer.body;
+    return std::move(answer.body);
 }
 
 bool IsInternetConnected() {
