@@ -32,6 +32,10 @@ struct PlayerGlobals {
     std::string gCurrentSongName;
     std::string gCurrentSongHash;
     std::string gPlayMode;
+    // Counts song starts; a start that let messages run goes on only while it is still the latest.
+    int gSongStarts = 0;
+    // The progress slider's position at the last seek (0 before the first).
+    int gPreviousSeekPosition = 0;
     std::vector<std::string> gDefaultListHashes;
     std::vector<std::string> gDefaultListNames;
     std::vector<std::string> gFavouriteHashes;

@@ -4,12 +4,10 @@
 
 void OpenDesktopLyricsWindow(const std::string&) {}
 void SetDesktopLyricsNormalColours(int, int, int, int) {}
-void SelectModeSinglePlay() {}
-void SelectModeRepeatOne() {}
-void SelectModeSequential() {}
-void SelectModeListLoop() {}
-void SelectModeShuffle() {}
-void PlaySongListItem(int) {}
+bool IsDesktopLyricsWindowCreated() {
+    return false;
+}
+void SetDesktopLyricsText(const std::string&) {}
 void ClearLyricLines() {}
 void RegisterLyricsWindowClass() {}
 

@@ -11,15 +11,9 @@
 void OpenDesktopLyricsWindow(const std::string& text);
 // SetNormalColours(top, bottom, outline, fill mode), then Redraw (also while no window is open).
 void SetDesktopLyricsNormalColours(int top, int bottom, int outline, int fillMode);
-// The play-mode select routines: hide the mode pop-up, check the mode's button, set gPlayMode and the
-// mode button's picture by the look.
-void SelectModeSinglePlay();
-void SelectModeRepeatOne();
-void SelectModeSequential();
-void SelectModeListLoop();
-void SelectModeShuffle();
-// Playback: plays item `index` (from 1) of the song list, from the list that is open.
-void PlaySongListItem(int index);
+// Whether the desktop-lyrics window is created (false until it is built), and the text it shows at once.
+bool IsDesktopLyricsWindowCreated();
+void SetDesktopLyricsText(const std::string& text);
 // The lyrics panel: empties its ten boxes.
 void ClearLyricLines();
 // The desktop-lyrics module's start-up.

@@ -3,6 +3,7 @@
 #include "platform/files/files.h"
 #include "platform/kit/runtime.h"
 #include "player/config/configuration.h"
+#include "player/player_files.h"
 #include "services/defaults/defaults.h"
 #include "services/version/version.h"
 #include "updater/package_download.h"
@@ -87,7 +88,8 @@ void OnUpdaterWindowCreated() {
     kit::Window& window = Updater().Window();
     window.SetTopMost(true);
     window.Skin().SetLook(3);
-    window.Skin().SetBackgroundPicture(files::ReadFile(kUpdaterBackgroundPicture));
+    // Only a regular file within a picture's bound is read: whatever lies at the path, the window comes up.
+    window.Skin().SetBackgroundPicture(files::ReadRegularFile(kUpdaterBackgroundPicture, kMaxPictureBytes));
     // The check's status lines are for the user to read while it runs: the window stands from here on.
     window.Show();
     RunUpdateCheck();

@@ -1,15 +1,20 @@
 #include "platform/files/files.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <cstdint>
 #include <mutex>
 #include <random>
 #include <system_error>
+#include <thread>
 
 #include "platform/codepage/codepage.h"
 #include "platform/codepage/gbk_text.h"
@@ -103,13 +108,70 @@ bool ReadChunks(int fd, Sink sink) {
     }
 }
 
+// Opens a file for reading only when it is a regular file of at most maxBytes; -1 otherwise. The open does
+// not wait: a FIFO without a writer would block a plain open for good.
+int OpenRegular(const fs::path& path, std::size_t maxBytes) {
+    Fd in(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    struct stat st {};
+    if (in.fd < 0 || ::fstat(in.fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+        static_cast<std::uintmax_t>(st.st_size) > maxBytes)
+        return -1;
+    // Regular files ignore O_NONBLOCK; cleared all the same so reads behave as plain reads.
+    ::fcntl(in.fd, F_SETFL, ::fcntl(in.fd, F_GETFL) & ~O_NONBLOCK);
+    return in.Release();
+}
+
+// The start of the names of `target`'s temporary files: "." + name + ".tmp-", then the writer's process id.
+std::string TempPrefix(const fs::path& target) {
+    return "." + target.filename().string() + ".tmp-";
+}
+
+// Removes the temporary files of `target` whose writer process is gone (a write that was killed). Those of
+// running processes stay: they may be writing right now.
+void RemoveStaleTemps(const fs::path& target) {
+    const std::string prefix = TempPrefix(target);
+    std::error_code ec;
+    fs::directory_iterator it(target.parent_path().empty() ? fs::path(".") : target.parent_path(), ec);
+    if (ec)
+        return;
+    for (const fs::directory_entry& entry : it) {
+        const std::string name = entry.path().filename().string();
+        if (name.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        const std::string rest = name.substr(prefix.size());
+        const std::size_t digits = rest.find_first_not_of("0123456789");
+        if (digits == 0 || digits == std::string::npos || rest[digits] != '-')
+            continue;
+        const long pid = std::strtol(rest.substr(0, digits).c_str(), nullptr, 10);
+        if (pid <= 0 || (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)) {
+            struct stat st {};
+            if (::lstat(entry.path().c_str(), &st) == 0 && S_ISREG(st.st_mode))
+                ::unlink(entry.path().c_str());
+        }
+    }
+}
+
+// Follows symbolic links from `path` to the file they finally name (which may not exist yet).
+fs::path FollowLinks(fs::path path) {
+    for (int hop = 0; hop < 40; ++hop) {
+        std::error_code ec;
+        if (!fs::is_symlink(fs::symlink_status(path, ec)) || ec)
+            return path;
+        fs::path next = fs::read_symlink(path, ec);
+        if (ec)
+            return path;
+        path = next.is_absolute() ? next : path.parent_path() / next;
+    }
+    return path;
+}
+
 // A temporary file beside `target`, opened for writing; its path is stored in `tempPath`.
 int CreateTempBeside(const fs::path& target, fs::path& tempPath) {
     static std::atomic<unsigned> counter{0};
     static const unsigned seed = std::random_device{}();
     for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string name = "." + target.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" +
-                           std::to_string(seed) + "-" + std::to_string(counter++);
+        std::string name = TempPrefix(target) + std::to_string(::getpid()) + "-" + std::to_string(seed) +
+                           "-" + std::to_string(counter++);
         tempPath = target.parent_path() / name;
         int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0)
@@ -151,6 +213,7 @@ bool ReplaceAtomically(const fs::path& target, Fill fill) {
         return false;
     }
     SyncFolder(target.parent_path());
+    RemoveStaleTemps(target);
     return true;
 }
 
@@ -249,26 +312,90 @@ std::string ReadFile(std::string_view gbkPath) {
     return ok ? bytes : std::string();
 }
 
+namespace {
+
+bool ReadRegularNative(const fs::path& path, std::size_t maxBytes, std::string& bytes) {
+    bytes.clear();
+    Fd in(OpenRegular(path, maxBytes));
+    if (in.fd < 0)
+        return false;
+    bool ok = ReadChunks(in.fd, [&](const char* data, std::size_t size) {
+        if (size > maxBytes - bytes.size())
+            return false;  // grew past the bound while it was read
+        bytes.append(data, size);
+        return true;
+    });
+    if (!ok)
+        bytes.clear();
+    return ok;
+}
+
+}  // namespace
+
+bool ReadRegularFile(std::string_view gbkPath, std::size_t maxBytes, std::string& bytes) {
+    return ReadRegularNative(ToNativePath(gbkPath), maxBytes, bytes);
+}
+
+std::string ReadRegularFile(std::string_view gbkPath, std::size_t maxBytes) {
+    std::string bytes;
+    ReadRegularFile(gbkPath, maxBytes, bytes);
+    return bytes;
+}
+
+bool UpdateFile(
+    std::string_view gbkPath, std::size_t maxBytes,
+    const std::function<std::optional<std::string>(const std::optional<std::string>& current)>& update) {
+    const fs::path target = FollowLinks(ToNativePath(gbkPath));
+    // The folder is locked, not the file: the file is replaced by a rename at every write, and a lock on it
+    // would stay with the replaced copy.
+    Fd folder(::open(target.parent_path().empty() ? "." : target.parent_path().c_str(),
+                     O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.fd < 0)
+        return false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (::flock(folder.fd, LOCK_EX | LOCK_NB) != 0) {
+        if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    std::optional<std::string> current;
+    struct stat st {};
+    if (::lstat(target.c_str(), &st) == 0) {
+        current.emplace();
+        if (!ReadRegularNative(target, maxBytes, *current))
+            return false;  // not a file we may read: it is left as it is
+    } else if (errno != ENOENT) {
+        return false;
+    }
+    const std::optional<std::string> next = update(current);
+    if (!next)
+        return true;
+    return ReplaceAtomically(target, [&](int fd) { return WriteAll(fd, next->data(), next->size()); });
+    // The folder's lock goes with its descriptor.
+}
+
 bool WriteFile(std::string_view gbkPath, std::string_view bytes) {
     return ReplaceAtomically(ToNativePath(gbkPath),
                              [&](int fd) { return WriteAll(fd, bytes.data(), bytes.size()); });
 }
 
-bool CopyFile(std::string_view fromGbkPath, std::string_view toGbkPath) {
+bool CopyFile(std::string_view fromGbkPath, std::string_view toGbkPath, std::size_t maxBytes) {
     fs::path from = ToNativePath(fromGbkPath);
     fs::path to = ToNativePath(toGbkPath);
-    Fd in(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
+    Fd in(OpenRegular(from, maxBytes));
     if (in.fd < 0)
-        return false;
-    struct stat st {};
-    if (::fstat(in.fd, &st) != 0 || !S_ISREG(st.st_mode))
         return false;
     std::error_code ec;
     if (fs::equivalent(from, to, ec) && !ec)
         return true;  // onto itself: nothing to do, nothing truncated
+    std::size_t copied = 0;
     return ReplaceAtomically(to, [&](int fd) {
-        return ReadChunks(in.fd,
-                          [&](const char* data, std::size_t size) { return WriteAll(fd, data, size); });
+        return ReadChunks(in.fd, [&](const char* data, std::size_t size) {
+            if (size > maxBytes - copied)
+                return false;  // grew past the bound while it was copied
+            copied += size;
+            return WriteAll(fd, data, size);
+        });
     });
 }
 

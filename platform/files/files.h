@@ -10,7 +10,10 @@
 // under the program folder too. On disk every name is UTF-8.
 //
 // Every operation reports failure as a value (false, empty bytes, an empty list) and never throws.
+#include <cstddef>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,14 +42,37 @@ bool FolderExists(std::string_view gbkPath);
 // The whole content of a file; empty bytes when it cannot be read.
 std::string ReadFile(std::string_view gbkPath);
 
+// The whole content of a file that a setting, a folder listing or a user named, read only when the path is a
+// regular file (a link to one counts) of at most maxBytes: empty bytes for a folder, a FIFO, a device, a
+// larger file or one that grows past maxBytes while it is read. Opening never waits (a FIFO without a
+// writer), and no more than maxBytes + 1 bytes are ever read.
+std::string ReadRegularFile(std::string_view gbkPath, std::size_t maxBytes);
+
+// As above, telling a file that was read (true, its bytes in `bytes`, maybe none) from one that was refused.
+bool ReadRegularFile(std::string_view gbkPath, std::size_t maxBytes, std::string& bytes);
+
+// Read-modify-write of one file between processes. Under an exclusive lock (flock on the folder that holds
+// the file, so two writers of any file of that folder take turns, waiting at most about 5 s), `update` gets
+// the current content (std::nullopt when the file is missing) and gives the new content, or std::nullopt to
+// leave the file as it is. The new content replaces the file as WriteFile does; a path that is a symbolic
+// link stays one: the file it finally points to is replaced. False when the lock cannot be had in time, when
+// the file is not a regular file of at most maxBytes (nothing is written then), or when the write fails.
+bool UpdateFile(
+    std::string_view gbkPath, std::size_t maxBytes,
+    const std::function<std::optional<std::string>(const std::optional<std::string>& current)>& update);
+
 // Writes the whole file, creating or replacing it. The bytes go to a temporary file in the same folder, are
 // flushed to disk and then renamed into place, so a reader sees the old or the new content, never a part.
+// The temporary file is named "." + the file's name + ".tmp-<process id>-..." and lies beside it; one left
+// by a writer that was killed (its process is gone) is removed by the next write of the same file.
 // An existing file keeps its permission bits. False when the folder is missing or the write fails.
 bool WriteFile(std::string_view gbkPath, std::string_view bytes);
 
 // Copies a file, replacing the target (through a temporary file and a rename, as WriteFile). Copying a file
-// onto itself leaves it untouched and succeeds. False when the source is not a readable file.
-bool CopyFile(std::string_view fromGbkPath, std::string_view toGbkPath);
+// onto itself leaves it untouched and succeeds. False, with the target untouched, when the source is not a
+// readable regular file of at most maxBytes (a FIFO or a device is never opened for a wait or read on).
+bool CopyFile(std::string_view fromGbkPath, std::string_view toGbkPath,
+              std::size_t maxBytes = static_cast<std::size_t>(-1));
 
 // Deletes one file (not a folder).
 bool DeleteFile(std::string_view gbkPath);

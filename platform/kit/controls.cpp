@@ -170,6 +170,12 @@ void Control::SetVisible(bool visible) {
     }
 }
 
+void Control::BringToFront() {
+    if (impl_->widget && impl_->kind != Kind::SkinControl) {
+        impl_->widget->raise();
+    }
+}
+
 std::string Control::Caption() const {
     if (auto* edit = As<QLineEdit>(*impl_)) {
         return FromQt(edit->text());
@@ -366,6 +372,9 @@ int Slider::Position() const {
 }
 void Slider::SetPosition(int position) {
     if (auto* slider = As<QSlider>(*impl_)) {
+        if (slider->isSliderDown() && !slider->hasTracking()) {
+            return;  // the user holds the thumb; the release decides
+        }
         impl_->settingPosition = true;
         slider->setValue(std::clamp(position, slider->minimum(), slider->maximum()));
         impl_->settingPosition = false;
@@ -391,6 +400,15 @@ void Slider::SetFilledValue(int value) {
 bool Slider::Vertical() const {
     auto* slider = As<QSlider>(*impl_);
     return slider && slider->orientation() == Qt::Vertical;
+}
+bool Slider::ChangesOnRelease() const {
+    auto* slider = As<QSlider>(*impl_);
+    return slider && !slider->hasTracking();
+}
+void Slider::SetChangesOnRelease(bool on) {
+    if (auto* slider = As<QSlider>(*impl_)) {
+        slider->setTracking(!on);
+    }
 }
 
 // --- Check box, radio button -----------------------------------------------------------------------------

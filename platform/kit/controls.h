@@ -43,6 +43,8 @@ class Control {
     // The control's own visibility (true while not hidden, also before its window is shown).
     bool Visible() const;
     void SetVisible(bool visible);
+    // Puts the control above the other controls of its container (a pop-up shown over a panel).
+    void BringToFront();
 
     // The caption, or the text of labels and edit boxes.
     std::string Caption() const;
@@ -153,6 +155,11 @@ class Slider : public Control {
     int FilledValue() const;
     void SetFilledValue(int value);
     bool Vertical() const;
+    // Off (the default): every move of the thumb by the user raises Changed. On: a drag raises Changed once,
+    // when the thumb is let go (a click on the groove still raises it at once), and SetPosition leaves the
+    // thumb alone while the user holds it.
+    bool ChangesOnRelease() const;
+    void SetChangesOnRelease(bool on);
 
   protected:
     using Control::Control;

@@ -170,6 +170,9 @@ QWidget* MakeWidget(ControlImpl* impl, QWidget* parent) {
                              [impl, cellArgs](QTreeWidgetItem* item, int c) {
                                  RaiseOn(impl, Event::ItemClick, cellArgs(item, c));
                              });
+            new detail::SecondPressClick(list, impl, [impl, cellArgs](QTreeWidgetItem* item, int c) {
+                RaiseOn(impl, Event::ItemClick, cellArgs(item, c));
+            });
             QObject::connect(list, &QTreeWidget::itemDoubleClicked, list,
                              [impl, cellArgs](QTreeWidgetItem* item, int c) {
                                  RaiseOn(impl, Event::ItemDoubleClick, cellArgs(item, c));
@@ -202,6 +205,8 @@ QWidget* MakeWidget(ControlImpl* impl, QWidget* parent) {
             tree->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
             QObject::connect(tree->verticalScrollBar(), &QScrollBar::valueChanged, tree,
                              [impl](int) { RaiseOn(impl, Event::Scrolled); });
+            // A node click opens or closes the node, so a double-click stays one click here: a user who
+            // double-clicks a node to open it would otherwise see it open and close again.
             QObject::connect(tree, &QTreeWidget::itemClicked, tree, [impl](QTreeWidgetItem* item, int) {
                 EventArgs args;
                 args.index = item->data(0, Qt::UserRole).toInt();

@@ -45,19 +45,23 @@ LockResult AcquireInstanceLock(const std::string& path) {
     if (path.empty()) {
         return LockResult::NoLock;
     }
-    const bool existed = access(path.c_str(), F_OK) == 0;
-    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    // Never through a link (O_NOFOLLOW fails on any link, dangling or not), and never waiting on a FIFO.
+    const int fd =
+        open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0600);
     if (fd < 0) {
-        // An existing marker that cannot be opened counts as a running instance; one that cannot be made
-        // leaves the start without the guard.
-        return existed ? LockResult::Held : LockResult::NoLock;
+        // A missing folder leaves the start without the guard; anything else at the path cannot be used.
+        return errno == ENOENT ? LockResult::NoLock : LockResult::Unusable;
+    }
+    struct stat opened {};
+    if (fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_uid != getuid()) {
+        close(fd);
+        return LockResult::Unusable;
     }
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
         close(fd);
         return LockResult::Held;
     }
-    struct stat info {};
-    if (fstat(fd, &info) == 0 && info.st_size == 0) {
+    if (opened.st_size == 0) {
         const char zero = 0;
         (void)!write(fd, &zero, 1);
     }

@@ -17,10 +17,13 @@ enum class LockResult {
     Acquired,  // this process holds the lock now, until it ends
     Held,      // another process holds it (or the existing lock file cannot be opened)
     NoLock,    // no lock file could be made; the caller goes on without the guard
+    Unusable,  // something that is not a regular file of this user lies at the path (a link, a folder, a
+               // FIFO, another user's file): it is neither followed nor used, and the caller says so
 };
 
 // Opens (creating it with the one byte 0x00 when missing) and locks the file with flock, close-on-exec so no
-// started program inherits it. The lock is kept for the life of the process; the file is never deleted.
+// started program inherits it. The path is opened without following a link and without waiting. The lock is
+// kept for the life of the process; the file is never deleted.
 LockResult AcquireInstanceLock(const std::string& path);
 // Lets the lock go (tests only: the player never releases it).
 void ReleaseInstanceLock();

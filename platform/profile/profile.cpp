@@ -8,6 +8,9 @@
 namespace profile {
 namespace {
 
+// The most a profile file may hold; a larger one is neither read nor rewritten.
+constexpr std::size_t kMaxFileBytes = 16u << 20;
+
 bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\x1A';
 }
@@ -101,6 +104,76 @@ std::string Join(const std::vector<Line>& lines) {
     return out;
 }
 
+// The new content of the file for one write, or std::nullopt when the file stays as it is.
+std::optional<std::string> Change(const std::optional<std::string>& current, std::string_view section,
+                                  std::optional<std::string_view> key, std::optional<std::string_view> value,
+                                  bool deleting) {
+    if (!current && deleting)
+        return std::nullopt;
+    std::vector<Line> lines = SplitLines(current ? *current : std::string());
+    std::string newline = "\r\n";
+    for (const Line& line : lines) {
+        if (!line.end.empty()) {
+            newline = line.end;
+            break;
+        }
+    }
+
+    std::size_t header = FindSection(lines, section);
+    if (!key) {
+        // Delete every section of that name with its lines.
+        if (header == lines.size())
+            return std::nullopt;
+        while (header < lines.size()) {
+            lines.erase(lines.begin() + header, lines.begin() + SectionEnd(lines, header));
+            header = FindSection(lines, section, header);
+        }
+        return Join(lines);
+    }
+
+    if (!value) {
+        // Delete the key from the section that reads would use.
+        if (header == lines.size())
+            return std::nullopt;
+        bool changed = false;
+        for (std::size_t i = SectionEnd(lines, header); i > header + 1; --i) {
+            std::optional<KeyLine> kv = ParseKeyLine(lines[i - 1].text);
+            if (kv && gbk::EqualsIgnoreCase(kv->key, *key)) {
+                lines.erase(lines.begin() + (i - 1));
+                changed = true;
+            }
+        }
+        if (!changed)
+            return std::nullopt;
+        return Join(lines);
+    }
+
+    const std::string entry = std::string(*key) + "=" + std::string(*value);
+    if (header == lines.size()) {
+        if (!lines.empty() && lines.back().end.empty())
+            lines.back().end = newline;
+        lines.push_back({"[" + std::string(section) + "]", newline});
+        lines.push_back({entry, newline});
+        return Join(lines);
+    }
+    std::size_t end = SectionEnd(lines, header);
+    for (std::size_t i = header + 1; i < end; ++i) {
+        std::optional<KeyLine> kv = ParseKeyLine(lines[i].text);
+        if (kv && gbk::EqualsIgnoreCase(kv->key, *key)) {
+            lines[i].text = std::string(kv->key) + "=" + std::string(*value);
+            return Join(lines);
+        }
+    }
+    // A new key goes after the section's last non-blank line.
+    std::size_t at = end;
+    while (at > header + 1 && Trim(lines[at - 1].text).empty())
+        --at;
+    if (lines[at - 1].end.empty())
+        lines[at - 1].end = newline;
+    lines.insert(lines.begin() + at, {entry, newline});
+    return Join(lines);
+}
+
 }  // namespace
 
 std::string GetPrivateProfileStringA(std::string_view section, std::string_view key,
@@ -113,7 +186,8 @@ std::string GetPrivateProfileStringA(std::string_view section, std::string_view 
         defaultValue.remove_suffix(1);
     result = std::string(defaultValue);
 
-    std::vector<Line> lines = SplitLines(files::ReadFile(gbkPath));
+    // Only a regular file within the bound is read; anything else reads as a missing file.
+    std::vector<Line> lines = SplitLines(files::ReadRegularFile(gbkPath, kMaxFileBytes));
     section = Trim(section);
     key = Trim(key);
     std::size_t header = FindSection(lines, section);
@@ -150,70 +224,10 @@ bool WritePrivateProfileStringA(std::string_view section, std::optional<std::str
         return false;
 
     const bool deleting = !key || !value;
-    const bool exists = files::FileExists(gbkPath);
-    if (!exists && deleting)
-        return true;
-    std::string bytes = exists ? files::ReadFile(gbkPath) : std::string();
-    std::vector<Line> lines = SplitLines(bytes);
-    std::string newline = "\r\n";
-    for (const Line& line : lines) {
-        if (!line.end.empty()) {
-            newline = line.end;
-            break;
-        }
-    }
-
-    std::size_t header = FindSection(lines, section);
-    if (!key) {
-        // Delete every section of that name with its lines.
-        if (header == lines.size())
-            return true;
-        while (header < lines.size()) {
-            lines.erase(lines.begin() + header, lines.begin() + SectionEnd(lines, header));
-            header = FindSection(lines, section, header);
-        }
-        return files::WriteFile(gbkPath, Join(lines));
-    }
-
-    if (!value) {
-        // Delete the key from the section that reads would use.
-        if (header == lines.size())
-            return true;
-        bool changed = false;
-        for (std::size_t i = SectionEnd(lines, header); i > header + 1; --i) {
-            std::optional<KeyLine> kv = ParseKeyLine(lines[i - 1].text);
-            if (kv && gbk::EqualsIgnoreCase(kv->key, *key)) {
-                lines.erase(lines.begin() + (i - 1));
-                changed = true;
-            }
-        }
-        return !changed || files::WriteFile(gbkPath, Join(lines));
-    }
-
-    const std::string entry = std::string(*key) + "=" + std::string(*value);
-    if (header == lines.size()) {
-        if (!lines.empty() && lines.back().end.empty())
-            lines.back().end = newline;
-        lines.push_back({"[" + std::string(section) + "]", newline});
-        lines.push_back({entry, newline});
-        return files::WriteFile(gbkPath, Join(lines));
-    }
-    std::size_t end = SectionEnd(lines, header);
-    for (std::size_t i = header + 1; i < end; ++i) {
-        std::optional<KeyLine> kv = ParseKeyLine(lines[i].text);
-        if (kv && gbk::EqualsIgnoreCase(kv->key, *key)) {
-            lines[i].text = std::string(kv->key) + "=" + std::string(*value);
-            return files::WriteFile(gbkPath, Join(lines));
-        }
-    }
-    // A new key goes after the section's last non-blank line.
-    std::size_t at = end;
-    while (at > header + 1 && Trim(lines[at - 1].text).empty())
-        --at;
-    if (lines[at - 1].end.empty())
-        lines[at - 1].end = newline;
-    lines.insert(lines.begin() + at, {entry, newline});
-    return files::WriteFile(gbkPath, Join(lines));
+    // The whole read-modify-write holds the folder's lock, so two writers never lose each other's keys.
+    return files::UpdateFile(gbkPath, kMaxFileBytes, [&](const std::optional<std::string>& current) {
+        return Change(current, section, key, value, deleting);
+    });
 }
 
 }  // namespace profile

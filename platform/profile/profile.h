@@ -32,7 +32,11 @@ std::string GetPrivateProfileStringA(std::string_view section, std::string_view 
 // Sets `key` in `section` to `value` (an empty value is a value), creating the file and the section when they
 // are missing. With no value (std::nullopt) the key is deleted; with no key the whole section is deleted.
 // Every other line, its bytes, its order and its line end stay as they were; new lines take the file's line
-// end (CR LF in a new file). The new content goes to a temporary file that is renamed into place.
+// end (CR LF in a new file). The new content goes to a temporary file that is renamed into place; a file
+// that is a symbolic link stays one (the file it points to is replaced). The whole read-modify-write holds an
+// exclusive lock (files::UpdateFile), so writers in several processes lose none of each other's keys.
+// Only a regular file of at most 16 MiB is read or rewritten: anything else reads as a missing file and is
+// never replaced.
 // Returns false, and writes nothing, when a section, key or value holds CR, LF or a zero byte, when the
 // section or key is empty, or when the file cannot be written. Deleting from a missing file or a missing
 // section changes nothing and succeeds.

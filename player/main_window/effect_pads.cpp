@@ -28,6 +28,9 @@ const Category kCategories[] = {
 constexpr const char* kGrid = "图标列表框_音效容器";
 constexpr const char* kCustomButton = "超级按钮_自定义";
 constexpr const char* kAddPadText = "+";
+// The most an imported or copied clip may hold: an effect is a short sound, and the copy runs on the window
+// thread. Larger files, and anything that is not a regular file, are not copied.
+constexpr std::size_t kMaxClipBytes = 64u << 20;
 constexpr const char* kPadPicture = "音效按钮.png";
 
 kit::IconList& Grid() {
@@ -120,7 +123,11 @@ void LayoutEffectsArea() {
     kit::GroupBox& area = Main().Get<kit::GroupBox>("分组框_底部");
     const int width = area.Width();
     const int height = area.Height();
-    const double step = width / 6.0;
+    // The row of categories ends where the output-device list begins (it lies in the same band at the top
+    // of the area), so neither covers the other and both take the mouse.
+    const int deviceListLeft = Main().Get<kit::ComboBox>("组合框_播放通道").Left();
+    const int rowWidth = deviceListLeft > 0 && deviceListLeft < width ? deviceListLeft : width;
+    const double step = rowWidth / 6.0;
     double left = 0;
     for (const Category& category : kCategories) {
         kit::SuperButton& button = Main().Get<kit::SuperButton>(category.button);
@@ -257,7 +264,8 @@ void ImportCustomEffects() {
         // The name comes from outside: it stays one name inside the folder. The copy goes through a
         // temporary file, and a file imported onto itself stays as it is.
         files::CopyFile(path,
-                        std::string(kCustomEffectsFolder) + "\\" + files::SafeFileName(FileNameOf(path)));
+                        std::string(kCustomEffectsFolder) + "\\" + files::SafeFileName(FileNameOf(path)),
+                        kMaxClipBytes);
     }
     kit::DoEvents();
     // The board shows the user's clips, so their button is the selected one (a category click may have run
@@ -296,8 +304,9 @@ void OnAddToCustomMenuClick() {
     if (!files::FolderExists(kCustomEffectsFolder)) {
         files::CreateFolder(kCustomEffectsFolder);
     }
-    files::CopyFile(G().gMenuPadFile, std::string(kCustomEffectsFolder) + "\\" +
-                                          files::SafeFileName(G().gMenuPadName + ".mp3"));
+    files::CopyFile(G().gMenuPadFile,
+                    std::string(kCustomEffectsFolder) + "\\" + files::SafeFileName(G().gMenuPadName + ".mp3"),
+                    kMaxClipBytes);
 }
 
 void OnDeleteEffectMenuClick() {

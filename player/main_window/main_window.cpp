@@ -5,6 +5,7 @@
 #include "player/main_window/effect_pads.h"
 #include "player/main_window/online_search.h"
 #include "player/main_window/play_lists.h"
+#include "player/main_window/playback.h"
 #include "player/main_window/song_list_menu.h"
 #include "player/main_window/startup.h"
 #include "player/pending_hooks.h"
@@ -37,6 +38,7 @@ void MainWindow::AttachHandlers() {
     AttachPlaylistHandlers(window_);
     AttachSongListMenuHandlers(window_);
     AttachSearchHandlers(window_);
+    AttachPlaybackHandlers(window_);
 }
 
 MainWindow& Main() {

@@ -10,6 +10,7 @@
 #include "player/globals.h"
 #include "player/main_window/main_window.h"
 #include "player/main_window/play_lists.h"
+#include "player/main_window/playback.h"
 #include "player/main_window/skin_pictures.h"
 #include "player/pending_hooks.h"
 #include "services/defaults/defaults.h"

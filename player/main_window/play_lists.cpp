@@ -10,6 +10,7 @@
 #include "platform/kit/message_box.h"
 #include "player/globals.h"
 #include "player/main_window/main_window.h"
+#include "player/main_window/playback.h"
 #include "player/main_window/skin_pictures.h"
 #include "player/pending_hooks.h"
 #include "services/defaults/defaults.h"

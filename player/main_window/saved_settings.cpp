@@ -7,6 +7,7 @@
 #include "player/config/configuration.h"
 #include "player/globals.h"
 #include "player/main_window/main_window.h"
+#include "player/main_window/playback.h"
 #include "player/main_window/skin_pictures.h"
 #include "player/pending_hooks.h"
 #include "player/player_files.h"
@@ -70,7 +71,9 @@ void ApplyLook() {
     if (!Setting(config::kSkinSection, config::kSkinPictureKey).empty()) {
         skin.SetLook(3);
         skin.SetBackgroundColour(0);
-        skin.SetBackgroundPicture(files::ReadFile(Setting(config::kSkinSection, config::kSkinPictureKey)));
+        // The stored path may name anything: only a regular file within a picture's bound is read.
+        skin.SetBackgroundPicture(
+            files::ReadRegularFile(Setting(config::kSkinSection, config::kSkinPictureKey), kMaxPictureBytes));
         return;
     }
     const std::string colour = Setting(config::kSkinSection, config::kBackgroundColourKey);

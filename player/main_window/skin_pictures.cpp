@@ -8,7 +8,7 @@ std::string SkinPicturePath(std::string_view fileName) {
 }
 
 std::string ReadSkinPicture(std::string_view fileName) {
-    return files::ReadFile(SkinPicturePath(fileName));
+    return files::ReadRegularFile(SkinPicturePath(fileName), kMaxPictureBytes);
 }
 
 std::string PickLightDark(std::string_view base, int look) {

@@ -123,8 +123,15 @@ void OnAddToFavouritesMenuClick() {
             return;
         }
     }
+    // The name stays one line of the list file.
+    std::string name = G().gChosenDisplayName;
+    for (char& c : name) {
+        if (c == '\r' || c == '\n') {
+            c = ' ';
+        }
+    }
     G().gFavouriteHashes.push_back(G().gCurrentSongHash);
-    G().gFavouriteNames.push_back(G().gChosenDisplayName);
+    G().gFavouriteNames.push_back(name);
     SavePlaylistFile(kFavouritesFile);
     Main().Get<kit::SuperButton>("超级按钮_喜欢").SetPicture(ReadSkinPicture("喜欢红.png"));
 }

@@ -1,5 +1,6 @@
 #include "player/main_window/startup.h"
 
+#include "platform/codepage/codepage.h"
 #include "platform/files/files.h"
 #include "platform/kit/message_box.h"
 #include "platform/kit/runtime.h"
@@ -135,7 +136,16 @@ void OnMainWindowCreated() {
 }
 
 bool EnsureSingleInstance() {
-    if (process::AcquireInstanceLock(process::InstanceLockPath()) != process::LockResult::Held) {
+    const std::string lockPath = process::InstanceLockPath();
+    const process::LockResult lock = process::AcquireInstanceLock(lockPath);
+    if (lock == process::LockResult::Unusable) {
+        // Something else lies where the marker belongs: no instance can tell whether another runs, so none
+        // starts, and the user learns which file is in the way.
+        kit::MessageBox("Quorvel提示您", "运行标记文件无法使用：" + codepage::Utf8ToGbk(lockPath));
+        kit::EndProgram(1);
+        return false;
+    }
+    if (lock != process::LockResult::Held) {
         return true;
     }
     kit::MessageBox("Quorvel提示您", "程序已经运行");

@@ -3,6 +3,7 @@
 #include "platform/files/files.h"
 #include "platform/kit/runtime.h"
 #include "player/globals.h"
+#include "player/player_files.h"
 
 const char* const kSplashPictureFolder =
     "\\configuration file\\Program skin\\ico\\Sonaro\\启动图片\\广告图\\";
@@ -80,7 +81,7 @@ void ShowRandomSplashPicture() {
     kit::Randomize(kit::TickCount());
     const std::string& chosen = names[kit::Random(1, static_cast<int>(names.size())) - 1];
     kit::PictureBox& picture = Splash().Get<kit::PictureBox>("图片框EX1");
-    picture.SetPicture(files::ReadFile(folder + chosen));
+    picture.SetPicture(files::ReadRegularFile(folder + chosen, kMaxPictureBytes));
     picture.Redraw();
 }
 

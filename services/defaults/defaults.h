@@ -15,6 +15,12 @@ namespace defaults {
 inline constexpr char kProbeUrl[] = "http://www.baidu.com/";
 inline constexpr int kProbeTimeoutMs = 10000;
 
+// The music service's hosts: the song data (lyrics and artist picture), the mobile song info (the play
+// address), and the pictures (it only names the service's own default artist picture).
+inline constexpr char kSongDataHost[] = "www.kugou.com";
+inline constexpr char kSongInfoHost[] = "m.kugou.com";
+inline constexpr char kPictureHost[] = "imge.kugou.com";
+
 // The maker's web-site address, named in the welcome text and the updater's texts.
 inline constexpr char kMakerSiteAddress[] = "https://sonaro.example.org";
 // The host name of the maker's web site, as one search-again prompt and the updater's texts name it.

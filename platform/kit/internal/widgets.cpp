@@ -40,6 +40,11 @@ EventArgs MouseArgs(const QMouseEvent* event) {
     return args;
 }
 
+// True when the control gives a double-click on an item a meaning of its own.
+bool HasDoubleClickHandler(const ControlImpl* impl) {
+    return impl->owner && impl->owner->HasHandler(Event::ItemDoubleClick);
+}
+
 // Draws pixmap into rect, scaled to fit and centred.
 void DrawFitted(QPainter& painter, const QRect& rect, const QPixmap& pixmap) {
     if (pixmap.isNull() || rect.isEmpty()) {
@@ -89,6 +94,35 @@ bool EventRelay::eventFilter(QObject* watched, QEvent* event) {
         }
         default:
             break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+
+SecondPressClick::SecondPressClick(QTreeWidget* view, ControlImpl* impl, Click click)
+    : QObject(view), view_(view), impl_(impl), click_(std::move(click)) {
+    view->viewport()->installEventFilter(this);
+}
+
+bool SecondPressClick::eventFilter(QObject* watched, QEvent* event) {
+    const auto type = event->type();
+    if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton) {
+            const QPoint at = mouse->position().toPoint();
+            const QModelIndex index = view_->indexAt(at);
+            // The view itself treats a double-click on another item than the first press as a new press,
+            // which gives its own click on release.
+            const bool second = type == QEvent::MouseButtonDblClick && index.isValid() && index == pressed_ &&
+                                !HasDoubleClickHandler(impl_);
+            pressed_ = index;
+            if (second) {
+                if (QTreeWidgetItem* item = view_->itemAt(at)) {
+                    click_(item, index.column());
+                }
+            }
+        }
     }
     return QObject::eventFilter(watched, event);
 }
@@ -395,6 +429,11 @@ void IconListWidget::mousePressEvent(QMouseEvent* event) {
 
 void IconListWidget::mouseDoubleClickEvent(QMouseEvent* event) {
     const int item = ItemAt(event->position().toPoint());
+    // Where a double-click on an item means nothing of its own, its second press is a click as the first (a
+    // pad hit twice quickly sounds twice); otherwise it is the double-click.
+    if (event->button() != Qt::LeftButton || item == 0 || !HasDoubleClickHandler(impl_)) {
+        mousePressEvent(event);
+    }
     if (item != 0 && event->button() == Qt::LeftButton) {
         EventArgs args = MouseArgs(event);
         args.index = item;

@@ -3,7 +3,10 @@
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QObject>
+#include <QPersistentModelIndex>
+#include <QTreeWidget>
 #include <QWidget>
+#include <functional>
 
 #include "platform/kit/internal/control_impl.h"
 #include "platform/kit/internal/window_impl.h"
@@ -18,6 +21,23 @@ class EventRelay : public QObject {
 
   private:
     ControlImpl* impl_;
+};
+
+// Qt delivers the second press of a fast double-click as a double-click event only, and an item view then
+// reports no click for it. Where the control gives the double-click no meaning of its own, that press would
+// be lost, so this filter on the view's viewport raises the item click for it. A control with a double-click
+// handler keeps one click and one double-click, as the user means it.
+class SecondPressClick : public QObject {
+  public:
+    using Click = std::function<void(QTreeWidgetItem* item, int column)>;
+    SecondPressClick(QTreeWidget* view, ControlImpl* impl, Click click);
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    QTreeWidget* view_;
+    ControlImpl* impl_;
+    Click click_;
+    QPersistentModelIndex pressed_;  // the item under the last left press
 };
 
 // The top-level widget of a kit window: paints the skin's background and handles close, move and drags.

@@ -506,13 +506,20 @@ TEST_F(ManualClockTest, MasterVolumeScalesTheDevice) {
     ASSERT_TRUE(BASS_SetVolume(0.5f));
     EXPECT_FALSE(BASS_SetVolume(1.5f));
     EXPECT_EQ(BASS_GetVolume(), 0.5f);
-    HSTREAM h = OpenFixture("tone_cbr.mp3");
-    audio::StartRecording(1);
-    ASSERT_TRUE(BASS_ChannelPlay(h, true));
-    audio::AdvanceFrames(1024);
-    std::vector<int16_t> mixed = audio::TakeRecording(1);
-    for (size_t i = 0; i < mixed.size(); ++i) {
-        ASSERT_LE(std::abs(mixed[i] - tone[i] * 0.5), 1.0) << i;
+    // Each volume the device takes scales what it mixes; 1.0, the top of the range, is taken too.
+    for (float volume : {0.5f, 1.0f}) {
+        ASSERT_TRUE(BASS_SetVolume(volume)) << volume;
+        EXPECT_EQ(BASS_GetVolume(), volume);
+        HSTREAM h = OpenFixture("tone_cbr.mp3");
+        audio::StartRecording(1);
+        ASSERT_TRUE(BASS_ChannelPlay(h, true));
+        audio::AdvanceFrames(1024);
+        std::vector<int16_t> mixed = audio::TakeRecording(1);
+        ASSERT_EQ(mixed.size(), 2048u);
+        for (size_t i = 0; i < mixed.size(); ++i) {
+            ASSERT_LE(std::abs(mixed[i] - tone[i] * volume), 1.0) << volume << " " << i;
+        }
+        BASS_ChannelStop(h);
     }
     ASSERT_TRUE(BASS_Free());
     EXPECT_EQ(BASS_GetVolume(), -1.0f);

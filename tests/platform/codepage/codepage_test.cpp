@@ -10,7 +10,8 @@ namespace {
 
 std::string Bytes(std::initializer_list<unsigned> values) {
     std::string s;
-    for (unsigned v : values) s.push_back(static_cast<char>(v));
+    for (unsigned v : values)
+        s.push_back(static_cast<char>(v));
     return s;
 }
 
@@ -24,11 +25,12 @@ TEST(CodePage, GbkDecodesAndEncodesKnownCharacters) {
         {"", u""},
         {"abc", u"abc"},
         {Bytes({0xD6, 0xD0}), u"中"},
-        {Bytes({0x81, 0x7C}), u"亅"},    // second byte is "|"
-        {Bytes({0x81, 0x5C}), u"乗"},    // second byte is "\"
-        {Bytes({0x80}), u"\u20AC"},      // the euro sign of code page 936
+        {Bytes({0x81, 0x7C}), u"亅"},      // second byte is "|"
+        {Bytes({0x81, 0x5C}), u"乗"},      // second byte is "\"
+        {Bytes({0x81, 0x40}), u"丂"},      // second byte is "@", the lowest second byte
+        {Bytes({0x80}), u"\u20AC"},        // the euro sign of code page 936
         {Bytes({0xA1, 0xA4}), u"\u00B7"},  // middle dot, not the katakana one of GB2312
-        {Bytes({0x82, 0x90}), u"倫"},    // GBK only, not in GB2312
+        {Bytes({0x82, 0x90}), u"倫"},      // GBK only, not in GB2312
         {Bytes({0xCC, 0xD8, 0xD5, 0xF7, 0xC2, 0xEB}), u"特征码"},
         {std::string("a\0b", 3), std::u16string(u"a\0b", 3)},
     };
@@ -59,19 +61,24 @@ TEST(CodePage, Utf8RoundTripsAndReplacesInvalidSequences) {
         std::string in;
         std::u16string out;
     } bad[] = {
-        {"\xC3\x28", u"\uFFFD("},          // a lead byte without its continuation
-        {"\xE4\xB8", u"\uFFFD"},           // cut short: one replacement for the maximal subpart
-        {"\xC0\xAF", u"\uFFFD\uFFFD"},     // overlong
+        {"\xC3\x28", u"\uFFFD("},                 // a lead byte without its continuation
+        {"\xE4\xB8", u"\uFFFD"},                  // cut short: one replacement for the maximal subpart
+        {"\xC0\xAF", u"\uFFFD\uFFFD"},            // overlong
         {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},  // an encoded surrogate
         {"\xF5\x80", u"\uFFFD\uFFFD"},
     };
-    for (const auto& c : bad) EXPECT_EQ(MultiByteToWideChar(kUtf8, c.in), c.out);
+    for (const auto& c : bad)
+        EXPECT_EQ(MultiByteToWideChar(kUtf8, c.in), c.out);
     EXPECT_EQ(WideCharToMultiByte(kUtf8, std::u16string(1, char16_t(0xD800))), "\xEF\xBF\xBD");
 }
 
 TEST(CodePage, GbkAndUtf8ConvertThroughEachOther) {
-    EXPECT_EQ(GbkToUtf8(Bytes({0xD6, 0xD0, 'x'})), "\xE4\xB8\xAD" "x");
-    EXPECT_EQ(Utf8ToGbk("\xE4\xB8\xAD" "x"), Bytes({0xD6, 0xD0, 'x'}));
+    EXPECT_EQ(GbkToUtf8(Bytes({0xD6, 0xD0, 'x'})),
+              "\xE4\xB8\xAD"
+              "x");
+    EXPECT_EQ(Utf8ToGbk("\xE4\xB8\xAD"
+                        "x"),
+              Bytes({0xD6, 0xD0, 'x'}));
     EXPECT_EQ(Utf8ToGbk("\xF0\x9F\x98\x80"), "?");
 }
 

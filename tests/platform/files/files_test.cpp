@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -124,6 +125,46 @@ TEST_F(FilesTest, CopyReplacesTheTargetAndNeverTruncatesItself) {
     EXPECT_FALSE(files::CopyFile("\\missing.mp3", "\\c.mp3"));
     EXPECT_FALSE(fs::exists(folder_ / "c.mp3"));
     EXPECT_FALSE(files::CopyFile("\\a.mp3", "\\missing\\c.mp3"));
+}
+
+// Files named by a setting, a listing or a user are read and copied only when they are regular files within
+// the bound: a FIFO without a writer, an endless device or a huge sparse file never hangs or fills memory.
+TEST_F(FilesTest, BoundedReadsAndCopiesTakeOnlyRegularFilesWithinTheirBound) {
+    constexpr std::size_t kBound = 1000;
+    WriteNative(folder_ / "small.png", "picture");
+    WriteNative(folder_ / "exact.png", std::string(kBound, 'x'));
+    WriteNative(folder_ / "over.png", std::string(kBound + 1, 'x'));
+    fs::create_symlink(folder_ / "small.png", folder_ / "link.png");
+    fs::create_directory(folder_ / "folder.png");
+    ASSERT_EQ(mkfifo((folder_ / "fifo.png").c_str(), 0600), 0);
+    {
+        std::ofstream sparse(folder_ / "sparse.png", std::ios::binary);
+        ASSERT_TRUE(sparse.is_open());
+    }
+    ASSERT_EQ(truncate((folder_ / "sparse.png").c_str(), std::int64_t{1} << 32), 0);  // 4 GiB of holes
+    struct Case {
+        std::string path;
+        std::string bytes;  // empty: refused
+    };
+    const Case cases[] = {
+        {"\\small.png", "picture"}, {"\\exact.png", std::string(kBound, 'x')},
+        {"\\link.png", "picture"},  {"\\over.png", ""},
+        {"\\sparse.png", ""},       {"\\folder.png", ""},
+        {"\\fifo.png", ""},         {"/dev/zero", ""},
+        {"/dev/null", ""},          {"\\missing.png", ""},
+    };
+    WriteNative(folder_ / "target.png", "kept");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(files::ReadRegularFile(c.path, kBound), c.bytes);
+        EXPECT_EQ(files::CopyFile(c.path, "\\target.png", kBound), !c.bytes.empty());
+        EXPECT_EQ(ReadNative(folder_ / "target.png"), c.bytes.empty() ? "kept" : c.bytes);
+        WriteNative(folder_ / "target.png", "kept");
+    }
+    // A copy never opens a FIFO for reading without the bound either.
+    EXPECT_FALSE(files::CopyFile("\\fifo.png", "\\target.png"));
+    EXPECT_FALSE(files::CopyFile("/dev/zero", "\\target.png"));
+    EXPECT_EQ(ReadNative(folder_ / "target.png"), "kept");
 }
 
 TEST_F(FilesTest, RenameDoesNotReplaceAnExistingTarget) {

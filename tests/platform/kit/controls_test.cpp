@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QSlider>
+#include <QTest>
+#include <QTreeWidget>
 
 #include "platform/kit/picture_group.h"
 #include "tests/platform/kit/kit_fixture.h"
@@ -87,6 +89,102 @@ TEST_F(KitTest, ControlEventsReachTheirHandlers) {
     EXPECT_FALSE(button.HasHandler(kit::Event::Click));
     button.Raise(kit::Event::Click);
     EXPECT_EQ(seen.size(), 3u);
+}
+
+// Nothing a user presses is lost: Qt delivers the second press of a fast double-click as a double-click
+// event only, so where a control gives the double-click no meaning (the effect pads) that press is a click as
+// the first; where it does (a song list plays the song), it stays the double-click. A tree node's click opens
+// or closes it, so there a double-click is one click. The clicks go through the window as the platform
+// delivers them, so Qt itself makes the double-click.
+TEST_F(KitTest, APressIsNeverLostToADoubleClick) {
+    kit::Window window(SampleForm());
+    window.Load();
+    kit::IconList& icons = window.Get<kit::IconList>(G("图标列表框_列表"));
+    icons.SetItemSize(40, 20);
+    icons.AddItem();
+    kit::MultiColumnList& rows = window.Get<kit::MultiColumnList>(G("超级列表框_结果"));
+    rows.InsertColumn(G("歌名"), 150);
+    rows.SetCellText(rows.AddRow(), 1, G("第一首"));
+    kit::TreeList& tree = window.Get<kit::TreeList>(G("树形列表框_菜单"));
+    tree.AddNode(0, G("默认列表"));
+    // Rows and items are found where the user sees them.
+    auto* treeWidget = qobject_cast<QTreeWidget*>(tree.Impl().widget.data());
+    auto* rowsWidget = qobject_cast<QTreeWidget*>(rows.Impl().widget.data());
+    ASSERT_NE(treeWidget, nullptr);
+    ASSERT_NE(rowsWidget, nullptr);
+    auto* iconWidget = dynamic_cast<QAbstractScrollArea*>(icons.Impl().widget.data());
+    ASSERT_NE(iconWidget, nullptr);
+    struct Case {
+        const char* what;
+        kit::Control* control;
+        kit::Event click;
+        kit::Event doubleClick;
+        QWidget* target;                 // the widget that takes the mouse
+        QPoint at;                       // inside target
+        std::vector<std::string> plain;  // for a double-click, without a double-click handler
+        std::vector<std::string> bound;  // and with one
+    };
+    kit::SuperButton& button = window.Get<kit::SuperButton>(G("超级按钮_播放"));
+    const Case cases[] = {
+        {"super button",
+         &button,
+         kit::Event::Click,
+         kit::Event::DoubleClick,
+         button.Impl().widget.data(),
+         {20, 20},
+         {"click 0", "click 0"},
+         {"click 0", "double 0", "click 0"}},  // a button clicks on release
+        {"icon list item",
+         &icons,
+         kit::Event::ItemClick,
+         kit::Event::ItemDoubleClick,
+         iconWidget->viewport(),
+         {10, 10},
+         {"click 1", "click 1"},
+         {"click 1", "double 1"}},
+        {"list row",
+         &rows,
+         kit::Event::ItemClick,
+         kit::Event::ItemDoubleClick,
+         rowsWidget->viewport(),
+         rowsWidget->visualItemRect(rowsWidget->topLevelItem(0)).center(),
+         {"click 1", "click 1"},
+         {"click 1", "double 1"}},
+        {"tree node",
+         &tree,
+         kit::Event::ItemClick,
+         kit::Event::ItemDoubleClick,
+         treeWidget->viewport(),
+         treeWidget->visualItemRect(treeWidget->topLevelItem(0)).center(),
+         {"click 1"},
+         {"click 1"}},
+    };
+    QWindow* handle = button.Impl().widget->window()->windowHandle();
+    ASSERT_NE(handle, nullptr);
+    for (const Case& c : cases) {
+        for (const bool withDoubleClick : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (withDoubleClick ? " with a double-click handler" : ""));
+            std::vector<std::string> seen;
+            c.control->On(c.click, [&](const kit::EventArgs& a) {
+                seen.push_back("click " + std::to_string(a.index));
+            });
+            c.control->On(c.doubleClick, {});
+            if (withDoubleClick) {
+                c.control->On(c.doubleClick, [&](const kit::EventArgs& a) {
+                    seen.push_back("double " + std::to_string(a.index));
+                });
+            }
+            const QPoint at = c.target->mapTo(c.target->window(), c.at);
+            ASSERT_EQ(c.target->window()->childAt(at), c.target) << "covered";
+            QTest::mouseDClick(handle, Qt::LeftButton, {}, at);
+            EXPECT_EQ(seen, withDoubleClick ? c.bound : c.plain);
+            // A slow second click is a click again.
+            seen.clear();
+            QTest::mouseClick(handle, Qt::LeftButton, {}, at);
+            EXPECT_EQ(seen,
+                      std::vector<std::string>{"click " + std::to_string(c.control == &button ? 0 : 1)});
+        }
+    }
 }
 
 TEST_F(KitTest, SliderRaisesChangedOnlyForTheUsersMoves) {

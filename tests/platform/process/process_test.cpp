@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -7,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 #include "platform/process/process.h"
@@ -104,6 +106,63 @@ TEST_F(InstanceLockTest, TheMarkerIsNeverALink) {
     fs::create_symlink(target, link);
     EXPECT_NE(process::AcquireInstanceLock(link.string()), process::LockResult::Acquired);
     EXPECT_EQ(ReadAll(target), "keep");
+}
+
+// Anything but a regular file of this user at the marker's path is never followed, never used as the lock
+// and never taken for a running instance: the start is told that the marker cannot be used.
+TEST_F(InstanceLockTest, AMarkerThatIsNoRegularFileOfTheUserCannotBeUsed) {
+    const fs::path path = folder_.Path() / "sonaro.lock";
+    const fs::path target = folder_.Path() / "elsewhere";
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+    };
+    const Case cases[] = {
+        {"dangling link", [&] { fs::create_symlink(folder_.Path() / "missing", path); }},
+        {"link to a file",
+         [&] {
+             std::ofstream(target) << "keep";
+             fs::create_symlink(target, path);
+         }},
+        {"link to a held lock",
+         [&] {
+             std::ofstream(target) << "keep";
+             fs::create_symlink(target, path);
+         }},
+        {"folder", [&] { fs::create_directory(path); }},
+        {"FIFO", [&] { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }},
+        // Only root can give a file away; as another user this row is a file of that user.
+        {"another user's file",
+         [&] {
+             std::ofstream(path) << "";
+             ASSERT_EQ(
+                 chown(path.c_str(), getuid() == 0 ? 12345 : getuid(), getuid() == 0 ? 12345 : getgid()), 0);
+         }},
+    };
+    for (const Case& c : cases) {
+        if (getuid() != 0 && std::string(c.name) == "another user's file") {
+            continue;
+        }
+        SCOPED_TRACE(c.name);
+        fs::remove_all(path);
+        fs::remove(target);
+        c.make();
+        int other = -1;
+        if (std::string(c.name) == "link to a held lock") {
+            other = open(target.c_str(), O_RDWR | O_CLOEXEC);
+            ASSERT_EQ(flock(other, LOCK_EX | LOCK_NB), 0);
+        }
+        EXPECT_EQ(process::AcquireInstanceLock(path.string()), process::LockResult::Unusable);
+        if (other >= 0) {
+            close(other);
+        }
+        // Nothing was made or changed through it.
+        EXPECT_FALSE(fs::exists(folder_.Path() / "missing"));
+        if (fs::exists(target)) {
+            EXPECT_EQ(ReadAll(target.string()), "keep");
+        }
+        process::ReleaseInstanceLock();
+    }
 }
 
 TEST_F(InstanceLockTest, AStartedProgramDoesNotInheritTheLock) {

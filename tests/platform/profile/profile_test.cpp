@@ -2,7 +2,12 @@
 #include "platform/profile/profile.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -111,6 +116,8 @@ TEST_F(ProfileTest, WritesKeepEveryOtherLine) {
         {"no value deletes the key", twoSections, "a", "x", std::nullopt, true,
          "[a]\r\ny=2\r\n\r\n[b]\r\nz=3\r\n"},
         {"no key deletes the section", twoSections, "A", std::nullopt, std::nullopt, true, "[b]\r\nz=3\r\n"},
+        {"no key deletes every section of that name", "[a]\r\nx=1\r\n[b]\r\nz=3\r\n[A]\r\ny=2\r\n", "a",
+         std::nullopt, std::nullopt, true, "[b]\r\nz=3\r\n"},
         {"deleting a missing key changes nothing", twoSections, "a", "q", std::nullopt, true, twoSections},
         {"deleting from a missing file creates none", std::nullopt, "a", "x", std::nullopt, true,
          std::nullopt},
@@ -165,6 +172,144 @@ TEST_F(ProfileTest, ChineseSectionsAndKeysRoundTrip) {
 TEST_F(ProfileTest, WriteFailsWhenTheFolderIsMissing) {
     EXPECT_FALSE(WritePrivateProfileStringA("a", "b", "c", "\\missing\\x.ini"));
     EXPECT_FALSE(files::FolderExists("\\missing"));
+}
+
+// A configuration file that is a symbolic link stays one: the write replaces the file the link finally
+// names, beside it, and the link keeps pointing there.
+TEST_F(ProfileTest, ALinkedFileStaysALink) {
+    const fs::path config = files::ToNativePath(kConfig);
+    const fs::path elsewhere = folder_ / "dotfiles";
+    fs::create_directories(elsewhere);
+    struct Case {
+        const char* name;
+        fs::path link;    // what the configuration file's link holds
+        fs::path target;  // the file finally written
+        std::optional<std::string> before;
+    };
+    const Case cases[] = {
+        {"absolute link into another folder", elsewhere / "a.ini", elsewhere / "a.ini", "[k]\r\nold=1\r\n"},
+        {"relative link beside it", "real.ini", config.parent_path() / "real.ini", "[k]\r\nold=1\r\n"},
+        {"link to a link", elsewhere / "hop.ini", elsewhere / "final.ini", "[k]\r\nold=1\r\n"},
+        {"dangling link", elsewhere / "new.ini", elsewhere / "new.ini", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(config);
+        if (c.link.filename() == "hop.ini") {
+            fs::remove(elsewhere / "hop.ini");
+            fs::create_symlink(c.target, elsewhere / "hop.ini");
+        }
+        if (c.before) {
+            std::ofstream(c.target, std::ios::binary) << *c.before;
+        } else {
+            fs::remove(c.target);
+        }
+        fs::create_symlink(c.link, config);
+        ASSERT_TRUE(WritePrivateProfileStringA("k", "new", "2", kConfig));
+        EXPECT_TRUE(fs::is_symlink(fs::symlink_status(config)));
+        EXPECT_EQ(fs::read_symlink(config), c.link);
+        std::ifstream in(c.target, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}),
+                  c.before ? "[k]\r\nold=1\r\nnew=2\r\n" : "[k]\r\nnew=2\r\n");
+        EXPECT_EQ(GetPrivateProfileStringA("k", "new", "", kConfig), "2");
+        // Deleting through the link keeps it too.
+        ASSERT_TRUE(WritePrivateProfileStringA("k", "new", std::nullopt, kConfig));
+        EXPECT_TRUE(fs::is_symlink(fs::symlink_status(config)));
+        EXPECT_EQ(GetPrivateProfileStringA("k", "new", "gone", kConfig), "gone");
+    }
+}
+
+// Two processes writing the same file at once lose no key: each read-modify-write holds the lock.
+TEST_F(ProfileTest, TwoWriterProcessesLoseNoKey) {
+    constexpr int kKeys = 200;
+    std::vector<pid_t> writers;
+    for (const char* section : {"first", "second"}) {
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            bool ok = true;
+            for (int i = 0; i < kKeys; ++i) {
+                ok &= WritePrivateProfileStringA(section, "key" + std::to_string(i), std::to_string(i),
+                                                 kConfig);
+            }
+            _exit(ok ? 0 : 1);
+        }
+        writers.push_back(pid);
+    }
+    for (pid_t pid : writers) {
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "every write reported success";
+    }
+    int kept = 0;
+    for (const char* section : {"first", "second"}) {
+        for (int i = 0; i < kKeys; ++i) {
+            kept += GetPrivateProfileStringA(section, "key" + std::to_string(i), "", kConfig) ==
+                    std::to_string(i);
+        }
+    }
+    EXPECT_EQ(kept, 2 * kKeys);
+}
+
+// Temporary files of writes that were killed are removed by the next write of the same file; those of a
+// process that still runs (it may be writing) and of other files stay.
+TEST_F(ProfileTest, TheNextWriteRemovesTemporaryFilesOfKilledWrites) {
+    const fs::path config = files::ToNativePath(kConfig);
+    const fs::path folder = config.parent_path();
+    auto temporaries = [&] {
+        int count = 0;
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            count += entry.path().filename().string().find(".tmp-") != std::string::npos;
+        }
+        return count;
+    };
+    // Writers killed at random moments of their writes (each write syncs twice, a wide window).
+    const std::string big(64 * 1024, 'v');
+    for (int round = 0; round < 40; ++round) {
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            for (int i = 0;; ++i) {
+                WritePrivateProfileStringA("big", "k" + std::to_string(i % 8), big, kConfig);
+            }
+        }
+        usleep(1000 + (round * 337) % 4000);
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+    // A temporary of a process that is gone, named as the writes name theirs, and one of this running
+    // process.
+    const pid_t gone = fork();
+    ASSERT_GE(gone, 0);
+    if (gone == 0) {
+        _exit(0);
+    }
+    waitpid(gone, nullptr, 0);
+    const std::string prefix = "." + config.filename().string() + ".tmp-";
+    std::ofstream(folder / (prefix + std::to_string(gone) + "-1-2")) << "left";
+    std::ofstream(folder / (prefix + std::to_string(getpid()) + "-1-2")) << "mine";
+    std::ofstream(folder / (".other.ini.tmp-" + std::to_string(gone) + "-1-2")) << "other file";
+    const int before = temporaries();
+    ASSERT_GE(before, 3);
+    ASSERT_TRUE(WritePrivateProfileStringA("after", "k", "v", kConfig));
+    EXPECT_EQ(temporaries(), 2) << before << " temporary files were there before the write";
+    EXPECT_TRUE(fs::exists(folder / (prefix + std::to_string(getpid()) + "-1-2")));
+    EXPECT_TRUE(fs::exists(folder / (".other.ini.tmp-" + std::to_string(gone) + "-1-2")));
+    EXPECT_EQ(GetPrivateProfileStringA("after", "k", "", kConfig), "v");
+}
+
+// A configuration path that is no regular file is neither read (a FIFO would hang the start) nor replaced.
+TEST_F(ProfileTest, APathThatIsNoRegularFileIsNeitherReadNorReplaced) {
+    const fs::path config = files::ToNativePath(kConfig);
+    ASSERT_EQ(mkfifo(config.c_str(), 0600), 0);
+    EXPECT_EQ(GetPrivateProfileStringA("a", "b", "default", kConfig), "default");
+    EXPECT_FALSE(WritePrivateProfileStringA("a", "b", "c", kConfig));
+    EXPECT_TRUE(fs::is_fifo(fs::symlink_status(config)));
+    fs::remove(config);
+    fs::create_symlink("/dev/zero", config);
+    EXPECT_EQ(GetPrivateProfileStringA("a", "b", "default", kConfig), "default");
+    EXPECT_FALSE(WritePrivateProfileStringA("a", "b", "c", kConfig));
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(config)));
 }
 
 }  // namespace

@@ -4,9 +4,18 @@
 #include "player/main_window/effect_pads.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <QAbstractItemView>
+#include <QAbstractScrollArea>
+#include <QComboBox>
+#include <QTest>
+#include <QWindow>
 #include <cmath>
+#include <fstream>
+#include <set>
 
+#include "platform/kit/internal/control_impl.h"
 #include "platform/kit/tooltip.h"
 #include "player/config/configuration.h"
 #include "player/main_window/saved_settings.h"
@@ -45,6 +54,25 @@ class EffectPadsTest : public playertest::SoundPlayerTest {
         Grid().Raise(kit::Event::ItemRightClick, args);
     }
     void HoverPad(int pad) { Grid().Raise(kit::Event::ItemHover, {pad}); }
+    // Real mouse input through the window, as the platform delivers it: it reaches whatever lies at the
+    // point.
+    QWindow* MainHandle() {
+        QWidget* widget = Main().Get<kit::SuperButton>("超级按钮_热门").Impl().widget.data();
+        return widget ? widget->window()->windowHandle() : nullptr;
+    }
+    // The centre of a control, in the window's coordinates.
+    QPoint CentreOf(kit::Control& control) {
+        QWidget* widget = control.Impl().widget.data();
+        return widget->mapTo(widget->window(), widget->rect().center());
+    }
+    // A point of pad n (from 1) in the window's coordinates.
+    QPoint PadPoint(int pad) {
+        auto* area = dynamic_cast<QAbstractScrollArea*>(Grid().Impl().widget.data());
+        const int i = pad - 1;
+        const int columns = area->viewport()->width() / 115;
+        const QPoint inside((i % columns) * 115 + 50, (i / columns) * 35 + 12);
+        return area->viewport()->mapTo(area->window(), inside);
+    }
     std::vector<std::string> SelectedCategories() {
         std::vector<std::string> selected;
         for (const char* b : {"超级按钮_热门", "超级按钮_气氛", "超级按钮_萝莉", "超级按钮_少女",
@@ -94,15 +122,16 @@ TEST_F(EffectPadsTest, StartUpOpensThePopularCategoryInItsLayout) {
     EXPECT_FALSE(Main().Get<kit::MultiColumnList>("超级列表框_搜索结果").Visible());
     EXPECT_TRUE(Grid().Visible());
 
-    // 681 x 450 with buttons 40 high: six buttons 113 wide, the grid below them.
-    const int lefts[] = {0, 113, 226, 339, 452, 565};
+    // 681 x 450 with buttons 40 high: six buttons 92 wide, sharing the width left of the output-device list
+    // at 552, the grid below them.
+    const int lefts[] = {0, 92, 184, 276, 368, 460};
     const char* buttons[] = {"超级按钮_热门", "超级按钮_气氛", "超级按钮_萝莉",
                              "超级按钮_少女", "超级按钮_渣男", "超级按钮_自定义"};
     for (int i = 0; i < 6; ++i) {
         kit::SuperButton& b = Main().Get<kit::SuperButton>(buttons[i]);
         EXPECT_EQ(b.Left(), lefts[i]) << buttons[i];
         EXPECT_EQ(b.Top(), 0);
-        EXPECT_EQ(b.Width(), 113);
+        EXPECT_EQ(b.Width(), 92);
         EXPECT_TRUE(b.Visible());
     }
     EXPECT_EQ(Grid().Left(), 0);
@@ -340,6 +369,25 @@ TEST_F(EffectPadsTest, ImportThroughTheDialog) {
     EXPECT_EQ(responder_->fileDialogs.size(), 3u) << "only from the user's own category";
 }
 
+// Files a user picks are copied only when they are regular files of a clip's size: a FIFO, a device or a
+// huge file leaves the board as it was instead of hanging the window.
+TEST_F(EffectPadsTest, ImportCopiesOnlyRegularFilesOfAClipsSize) {
+    const std::filesystem::path outside = folder_.Path() / "outside";
+    std::filesystem::create_directories(outside);
+    ASSERT_EQ(mkfifo((outside / "fifo.mp3").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", outside / "zero.mp3");
+    { std::ofstream((outside / "huge.mp3").string(), std::ios::binary).put('x'); }
+    ASSERT_EQ(truncate((outside / "huge.mp3").c_str(), std::int64_t{3} << 30), 0);
+    PutFile("\\outside\\ok.mp3", ding_);
+    StartPlayer();
+    Click("超级按钮_自定义");
+    responder_->fileAnswers = {{(outside / "fifo.mp3").string(), (outside / "zero.mp3").string(), "/dev/zero",
+                                (outside / "huge.mp3").string(), (outside / "ok.mp3").string()}};
+    ClickPad(1);  // the add pad
+    EXPECT_EQ(Pads(), (std::vector<std::string>{"ok", "+"}));
+    EXPECT_EQ(files::ListFiles("\\Sound\\自定义音效\\*.*"), std::vector<std::string>{"ok.mp3"});
+}
+
 TEST_F(EffectPadsTest, AddToCustomCopiesUnderThePadText) {
     PutFile("\\Sound\\热门音效\\X.MP3", rain_);
     PutFile("\\Sound\\自定义音效\\X.mp3", "older");
@@ -437,6 +485,54 @@ TEST_F(EffectPadsTest, AddPadHoverShowsTheHintAndItsRightClickDoesNothing) {
     RightClickPad(2);
     EXPECT_TRUE(responder_->menus.empty()) << "no menu on the add pad";
     kit::testing::SetMousePosition(std::nullopt);
+}
+
+// Under a real mouse: every category button and the output-device list beside them take their clicks, and
+// a fast second press on a pad is a pad click as the first, so a hammered pad sounds on every hit.
+TEST_F(EffectPadsTest, CategoriesAndTheDeviceListTakeTheMouseAndEveryPressOnAPadPlays) {
+    StartPlayer();
+    QWindow* window = MainHandle();
+    ASSERT_NE(window, nullptr);
+    for (const char* b : {"超级按钮_自定义", "超级按钮_热门", "超级按钮_气氛", "超级按钮_萝莉",
+                          "超级按钮_少女", "超级按钮_渣男"}) {
+        QTest::mouseClick(window, Qt::LeftButton, {}, CentreOf(Main().Get<kit::SuperButton>(b)));
+        EXPECT_EQ(SelectedCategories(), std::vector<std::string>{b});
+    }
+    // The device list opens under the mouse, wherever it is pressed, and no category changes.
+    kit::ComboBox& devices = Main().Get<kit::ComboBox>("组合框_播放通道");
+    auto* combo = qobject_cast<QComboBox*>(devices.Impl().widget.data());
+    ASSERT_NE(combo, nullptr);
+    const QPoint centre = CentreOf(devices);
+    for (const QPoint& at :
+         {centre, centre + QPoint(combo->width() / 2 - 4, 0), centre - QPoint(combo->width() / 2 - 4, 0)}) {
+        QTest::mouseClick(window, Qt::LeftButton, {}, at);
+        EXPECT_TRUE(combo->view()->isVisible()) << at.x();
+        combo->hidePopup();
+    }
+    EXPECT_EQ(SelectedCategories(), std::vector<std::string>{"超级按钮_渣男"});
+
+    // Pads: one click starts one clip; a double-click starts the clip twice, the second from its beginning.
+    QTest::mouseClick(window, Qt::LeftButton, {}, CentreOf(Main().Get<kit::SuperButton>("超级按钮_热门")));
+    ASSERT_EQ(Pads(), (std::vector<std::string>{"叮", "掌声"}));
+    std::set<HSTREAM> started;
+    kit::testing::SetDoEventsHook([&] {
+        if (G().gEffectStream != 0) {
+            started.insert(G().gEffectStream);
+        }
+    });
+    QTest::mouseClick(window, Qt::LeftButton, {}, PadPoint(2));
+    EXPECT_EQ(started.size(), 1u);
+    const HSTREAM first = G().gEffectStream;
+    started.clear();
+    audio::StartRecording(1);
+    QTest::mouseDClick(window, Qt::LeftButton, {}, PadPoint(2));
+    kit::testing::SetDoEventsHook({});
+    started.erase(first);
+    EXPECT_EQ(started.size(), 2u) << "each press of the double-click starts the clip";
+    EXPECT_EQ(G().gAudioEngine->IsActive(first), 0);
+    EXPECT_EQ(G().gAudioEngine->IsActive(G().gEffectStream), 1);
+    audio::AdvanceFrames(800);
+    ExpectMix(audio::TakeRecording(1), std::vector<int16_t>(1600, 0), 0, 0, Decoded(applause_), 0.6);
 }
 
 }  // namespace

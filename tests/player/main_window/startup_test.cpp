@@ -297,6 +297,35 @@ TEST_F(StartupTest, ASecondInstanceSaysSoAndEndsBeforeWritingAnything) {
     close(first);
 }
 
+// A marker path taken by something that is not the user's regular file: the start neither runs beside a
+// possible first instance nor claims one runs; it says which file is in the way and ends with 1.
+TEST_F(StartupTest, AMarkerThatCannotBeUsedIsNamedAndTheStartEnds) {
+    const std::string lock = process::InstanceLockPath();
+    ASSERT_EQ(lock, (runtime_ / "sonaro.lock").string());
+    for (int kind = 0; kind < 2; ++kind) {
+        SCOPED_TRACE(kind == 0 ? "dangling link" : "folder");
+        std::filesystem::remove_all(lock);
+        if (kind == 0) {
+            std::filesystem::create_symlink(runtime_ / "gone", lock);
+        } else {
+            std::filesystem::create_directory(lock);
+        }
+        responder_->messageBoxes.clear();
+        responder_->exits.clear();
+        progress_.clear();
+        ReleaseGlobals();
+        InitGlobals();
+        StartWithSplash();
+        ASSERT_EQ(responder_->messageBoxes.size(), 1u);
+        EXPECT_EQ(responder_->messageBoxes[0].title, "Quorvel提示您");
+        EXPECT_EQ(responder_->messageBoxes[0].text, "运行标记文件无法使用：" + lock);
+        EXPECT_EQ(responder_->exits, std::vector<int>{1});
+        EXPECT_TRUE(progress_.empty());
+        EXPECT_FALSE(files::FolderExists("\\configuration file"));
+        EXPECT_FALSE(std::filesystem::exists(runtime_ / "gone"));
+    }
+}
+
 TEST_F(StartupTest, ClosingTheWindowEndsTheProgramWithZero) {
     RunStartup();
     EXPECT_TRUE(Main().Window().RequestClose());

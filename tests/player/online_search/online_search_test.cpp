@@ -302,7 +302,10 @@ TEST_F(OnlineSearchTest, TheAddPictureAndADoubleClickPutSongsIntoTheDefaultListA
     EXPECT_TRUE(Main().Get<kit::TreeList>("树形列表框_菜单").Expanded(1));
     EXPECT_EQ(Songs().ItemCount(), 2);
     EXPECT_EQ(Songs().ElementText(2, 2), name4);
-    EXPECT_EQ(Main().Get<kit::Timer>("时钟_播放进度").Period(), 0);
+    // The song then starts (this server serves no play address): its progress timer runs again, and its
+    // first tick finds no stream.
+    EXPECT_EQ(G().gCurrentSongIndex, 2);
+    EXPECT_EQ(Main().Get<kit::Timer>("时钟_播放进度").Period(), 1000);
     EXPECT_EQ(Main().Get<kit::Timer>("时钟_歌词").Period(), 0);
     EXPECT_EQ(G().gChosenResultRow, 4);
     EXPECT_EQ(Results().Selection(), 4);

@@ -143,4 +143,30 @@ TEST_F(SecondInstanceTest, AfterTheFirstEndsTheNextStartRuns) {
     EXPECT_FALSE(fs::exists(boxes_));
 }
 
+// A marker path that is a dangling link or a folder: no start runs unguarded and none claims that the
+// program runs; each says which file is in the way and ends with 1.
+TEST_F(SecondInstanceTest, AMarkerThatCannotBeUsedStopsEveryStartWithItsReason) {
+    const fs::path lock = runtime_ / "sonaro.lock";
+    for (int kind = 0; kind < 2; ++kind) {
+        SCOPED_TRACE(kind == 0 ? "dangling link" : "folder");
+        fs::remove_all(lock);
+        fs::remove(boxes_);
+        if (kind == 0) {
+            fs::create_symlink(runtime_ / "gone", lock);
+        } else {
+            fs::create_directory(lock);
+        }
+        const pid_t first = Start();
+        const pid_t second = Start();
+        EXPECT_EQ(WaitExit(first), 1);
+        EXPECT_EQ(WaitExit(second), 1);
+        const std::string box =
+            std::string(reinterpret_cast<const char*>(u8"Quorvel提示您|运行标记文件无法使用：")) +
+            lock.string() + "\n";
+        EXPECT_EQ(ReadAll(boxes_), box + box);
+        EXPECT_FALSE(fs::exists(runtime_ / "gone"));
+        EXPECT_FALSE(fs::exists(program_ / "configuration file"));
+    }
+}
+
 }  // namespace

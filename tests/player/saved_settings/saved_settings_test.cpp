@@ -3,6 +3,10 @@
 // back at the next start.
 #include "player/main_window/saved_settings.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+#include <fstream>
+
 #include "platform/profile/profile.h"
 #include "player/config/configuration.h"
 #include "player/main_window/skin_pictures.h"
@@ -44,6 +48,7 @@ TEST_F(SavedSettingsTest, FreshInstallation) {
     EXPECT_EQ(Main().Get<kit::GroupBox>("分组框_底部").Transparency(), 255);
     EXPECT_EQ(Skin().Alpha(), 255);
     EXPECT_EQ(Skin().Look(), 7);
+    EXPECT_EQ(Skin().BackgroundColour(), 0xFF00A4F7u) << "the form's colour stays when none is stored";
 
     ApplyOutputDevice();
     EXPECT_EQ(Devices().Selection(), 1);
@@ -185,6 +190,26 @@ TEST_F(SavedSettingsTest, PictureLookWinsOverColour) {
     RestartPlayer();
     EXPECT_EQ(Skin().Look(), 3);
     EXPECT_EQ(Skin().BackgroundPicture(), "");
+}
+
+// A stored picture path may name anything; only a regular file within a picture's bound is read, so the
+// start-up never hangs on a FIFO or an endless device, nor reads a huge file into memory.
+TEST_F(SavedSettingsTest, AStoredPictureThatIsNoPictureFileLeavesThePictureLookEmpty) {
+    const std::filesystem::path fifo = folder_.Path() / "fifo.png";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::filesystem::path sparse = folder_.Path() / "huge.png";
+    { std::ofstream(sparse.string(), std::ios::binary).put('x'); }
+    ASSERT_EQ(truncate(sparse.c_str(), std::int64_t{3} << 30), 0);  // 3 GiB, mostly holes
+    const std::filesystem::path link = folder_.Path() / "zero.png";
+    std::filesystem::create_symlink("/dev/zero", link);
+    for (const std::string& stored :
+         {std::string("/dev/zero"), fifo.string(), sparse.string(), link.string(), folder_.Path().string()}) {
+        SCOPED_TRACE(stored);
+        Store("窗口皮肤", "皮肤", stored.c_str());
+        RestartPlayer();
+        EXPECT_EQ(Skin().Look(), 3);
+        EXPECT_EQ(Skin().BackgroundPicture(), "");
+    }
 }
 
 TEST_F(SavedSettingsTest, ValuesStoredByOtherWindowsAreReadAtTheNextStart) {

@@ -1,4 +1,7 @@
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <fstream>
 
 #include <QLabel>
 #include <set>
@@ -72,6 +75,20 @@ TEST_F(SplashTest, AnyFileIsACandidateButNeverASubFolder) {
     for (int i = 0; i < 5; ++i) {
         ShowRandomSplashPicture();
         EXPECT_EQ(Picture().Picture(), noExtension);
+    }
+}
+
+TEST_F(SplashTest, EntriesThatAreNoPictureFilesShowNothingAndNeverHang) {
+    const std::filesystem::path folder = files::ToNativePath(kSplashPictureFolder);
+    std::filesystem::create_directories(folder);
+    ASSERT_EQ(mkfifo((folder / "fifo.png").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", folder / "zero.png");
+    { std::ofstream((folder / "huge.png").string(), std::ios::binary).put('x'); }
+    ASSERT_EQ(truncate((folder / "huge.png").c_str(), std::int64_t{3} << 30), 0);
+    ASSERT_EQ(files::ListFiles(std::string(kSplashPictureFolder) + "*.*").size(), 3u);
+    for (int i = 0; i < 12; ++i) {
+        ShowRandomSplashPicture();
+        EXPECT_FALSE(Picture().HasPicture());
     }
 }
 

@@ -167,6 +167,11 @@ TEST_F(AudioEngineTest, CreateStreamTakesTheFirstSourceThatIsThere) {
     EXPECT_EQ(server.RequestCount(), 1u);
     ASSERT_TRUE(audio::WaitForDownloadEnd(h, 20000));
     EXPECT_EQ(engine.LengthText(h), "00:03");
+    // An offset goes with the web address: the server is asked for the rest from that byte on.
+    h = engine.CreateStream("", "", url, 4000);
+    ASSERT_NE(h, 0u);
+    EXPECT_EQ(server.Requests().back().Header("Range"), "bytes=4000-");
+    ASSERT_TRUE(audio::WaitForDownloadEnd(h, 20000));
 
     // No source that is there: 0. A 404 gives 0 as well.
     EXPECT_EQ(engine.CreateStream(Fixture("missing.mp3")), 0u);

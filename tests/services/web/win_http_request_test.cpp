@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 #include "platform/net/pump.h"
 #include "platform/net/transport.h"
@@ -240,13 +241,26 @@ TEST_F(WinHttpTest, ProxyOnlyWhenGiven) {
     const std::string target = "http://127.0.0.1:" + std::to_string(testsupport::ClosedPort()) + "/via";
     server.Route(target, Reply{.body = "proxied"});
     std::string status;
-    EXPECT_EQ(HttpRequestWinHttp(target, {.proxy = "127.0.0.1:" + std::to_string(server.Port()),
-                                          .proxyUser = "u",
-                                          .proxyPassword = "p",
-                                          .statusText = &status}),
-              "proxied");
-    EXPECT_EQ(status, "200 OK");
-    EXPECT_EQ(server.Requests().back().Header("Proxy-Authorization"), "Basic dTpw");
+    // Credentials for the proxy go only with both the user and the password.
+    struct Case {
+        std::string user, password;
+        std::optional<std::string> authorization;
+    };
+    for (const Case& c :
+         {Case{"u", "p", "Basic dTpw"}, Case{"u", "", std::nullopt}, Case{"", "p", std::nullopt}}) {
+        SCOPED_TRACE(c.user + ":" + c.password);
+        EXPECT_EQ(HttpRequestWinHttp(target, {.proxy = "127.0.0.1:" + std::to_string(server.Port()),
+                                              .proxyUser = c.user,
+                                              .proxyPassword = c.password,
+                                              .statusText = &status}),
+                  "proxied");
+        EXPECT_EQ(status, "200 OK");
+        EXPECT_EQ(server.Requests().back().target, target);
+        EXPECT_EQ(server.Requests().back().HasHeader("Proxy-Authorization"), c.authorization.has_value());
+        if (c.authorization) {
+            EXPECT_EQ(server.Requests().back().Header("Proxy-Authorization"), *c.authorization);
+        }
+    }
     EXPECT_EQ(HttpRequestWinHttp(target, {.statusText = &status}), "");
     EXPECT_EQ(status, kWinHttpSendFailed);
 }

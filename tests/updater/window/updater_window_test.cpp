@@ -2,6 +2,7 @@
 // its texts and visibility, the download task, the progress on a driven downloader, and the completion:
 // a verified package started and the stand-in player ended, or a refused package with nothing started.
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <QTest>
 #include <QWidget>
 
@@ -154,6 +155,22 @@ TEST_F(UpdaterWindowTest, EveryControlStandsAtItsPlaceWithItsCaption) {
     EXPECT_EQ(Updater().Window().Skin().BackgroundPicture(), "picture bytes");
     EXPECT_TRUE(Updater().Window().TopMost());
     EXPECT_EQ(Updater().Window().Width(), 502);
+
+    // A picture path taken by a FIFO or an endless device neither hangs the window nor shows anything.
+    const fs::path picture = files::ToNativePath(kUpdaterBackgroundPicture);
+    for (const bool fifo : {true, false}) {
+        SCOPED_TRACE(fifo ? "FIFO" : "link to /dev/zero");
+        fs::remove(picture);
+        if (fifo) {
+            ASSERT_EQ(mkfifo(picture.c_str(), 0600), 0);
+        } else {
+            fs::create_symlink("/dev/zero", picture);
+        }
+        Start();
+        EXPECT_EQ(Updater().Window().Skin().Look(), 3);
+        EXPECT_EQ(Updater().Window().Skin().BackgroundPicture(), "");
+        EXPECT_TRUE(Updater().Window().Visible());
+    }
 }
 
 TEST_F(UpdaterWindowTest, LeftoversOfAnEarlierUpdateGoBeforeThePageIsRead) {
