@@ -12,7 +12,8 @@ class Window;
 // The songs folder (a program path, with its final separator).
 inline constexpr const char* kSongsFolder = "\\Sound\\音乐\\歌曲\\";
 
-// Binds the download button and the result list's cell click.
+// Binds the download button (the result list's cell click reaches OnSearchResultListCellClick through the
+// search's own binding of the list).
 void AttachDownloadHandlers(kit::Window& window);
 
 // Column 6 of a result row: shows the file of a downloaded song, or downloads it. Other columns: nothing.

@@ -2,6 +2,7 @@
 
 #include "player/globals.h"
 #include "player/main_window/close_and_exit.h"
+#include "player/main_window/downloads.h"
 #include "player/main_window/effect_pads.h"
 #include "player/main_window/online_search.h"
 #include "player/main_window/play_lists.h"
@@ -38,6 +39,7 @@ void MainWindow::AttachHandlers() {
     AttachPlaylistHandlers(window_);
     AttachSongListMenuHandlers(window_);
     AttachSearchHandlers(window_);
+    AttachDownloadHandlers(window_);
     AttachPlaybackHandlers(window_);
 }
 
