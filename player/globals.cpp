@@ -1,6 +1,8 @@
 #include "player/globals.h"
 
 #include "player/main_window/main_window.h"
+#include "player/settings_window/settings_window.h"
+#include "player/skin_window/skin_window.h"
 #include "player/splash_window/splash_window.h"
 
 namespace {
@@ -19,6 +21,8 @@ void ReleaseGlobals() {
         return;
     }
     // The windows go first: their handlers read the rest of the state.
+    gState->gSettingsWindow.reset();
+    gState->gSkinWindow.reset();
     gState->gSplashWindow.reset();
     gState->gMainWindow.reset();
     gState.reset();

@@ -11,6 +11,8 @@
 #include "services/audio_engine/audio_engine.h"
 
 class MainWindow;
+class SettingsWindow;
+class SkinWindow;
 class SplashWindow;
 
 // What the audio layer fills for one output device.
@@ -83,6 +85,9 @@ struct PlayerGlobals {
     // The windows: the splash lives through the start-up, the main window for the whole run.
     std::unique_ptr<SplashWindow> gSplashWindow;
     std::unique_ptr<MainWindow> gMainWindow;
+    // The settings and skin windows while one is open (each modal over the main window).
+    std::unique_ptr<SettingsWindow> gSettingsWindow;
+    std::unique_ptr<SkinWindow> gSkinWindow;
 
     PlayerGlobals();
     ~PlayerGlobals();

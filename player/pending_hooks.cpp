@@ -3,6 +3,7 @@
 #include "platform/kit/runtime.h"
 
 void OpenDesktopLyricsWindow(const std::string&) {}
+void SetDesktopLyricsHighlightColours(int, int, int, int) {}
 void SetDesktopLyricsNormalColours(int, int, int, int) {}
 bool IsDesktopLyricsWindowCreated() {
     return false;
@@ -12,5 +13,3 @@ void ClearLyricLines() {}
 void RegisterLyricsWindowClass() {}
 
 void DestroyDesktopLyricsWindow() {}
-void OpenSkinWindowModal() {}
-void OpenSettingsWindowModal() {}

@@ -11,6 +11,8 @@
 void OpenDesktopLyricsWindow(const std::string& text);
 // SetNormalColours(top, bottom, outline, fill mode), then Redraw (also while no window is open).
 void SetDesktopLyricsNormalColours(int top, int bottom, int outline, int fillMode);
+// SetHighlightColours(top, bottom, outline, fill mode), then Redraw (also while no window is open).
+void SetDesktopLyricsHighlightColours(int top, int bottom, int outline, int fillMode);
 // Whether the desktop-lyrics window is created (false until it is built), and the text it shows at once.
 bool IsDesktopLyricsWindowCreated();
 void SetDesktopLyricsText(const std::string& text);
@@ -19,9 +21,6 @@ void ClearLyricLines();
 // The desktop-lyrics module's start-up.
 void RegisterLyricsWindowClass();
 
-// What the shut-down and the caption buttons call in parts not built yet.
+// What the shut-down calls in parts not built yet.
 // The desktop-lyrics window: destroyed when it is created (there is none to destroy until it is built).
 void DestroyDesktopLyricsWindow();
-// The skin and settings windows, loaded modally over the main window.
-void OpenSkinWindowModal();
-void OpenSettingsWindowModal();

@@ -2,7 +2,6 @@
 
 #include "platform/kit/runtime.h"
 #include "platform/net/pump.h"
-#include "platform/net/transport.h"
 #include "player/globals.h"
 #include "player/main_window/main_window.h"
 #include "player/pending_hooks.h"
@@ -10,9 +9,9 @@
 
 int ProgramEntry(int argc, char** argv) {
     kit::EnsureApplication(argc, argv);
-    // The HTTP library starts once, on this thread, before any download thread can; the web requests
-    // that keep the window live let its pending messages run through the kit.
-    net::TransportAvailable();
+    // The HTTP library is loaded and started by the first web request (platform/net/curl_loader.h), not
+    // here: a start-up without the network never needs it. The web requests that keep the window live let
+    // its pending messages run through the kit.
     net::SetMessagePump(kit::DoEvents);
     InitGlobals();
     kit::SetExitRoutine(ReleaseGlobals);

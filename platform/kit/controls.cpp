@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -335,6 +336,21 @@ void SuperButton::SetIconSize(int width, int height) {
     }
 }
 
+// --- Button ----------------------------------------------------------------------------------------------
+
+bool Button::Selected() const {
+    return impl_->selected;
+}
+void Button::SetSelected(bool selected) {
+    impl_->selected = selected;
+    if (auto* button = As<QPushButton>(*impl_)) {
+        // Checked is how Qt draws a button that stays pressed in; a click toggles it, so the handler's own
+        // SetSelected has the last word.
+        button->setCheckable(selected || button->isCheckable());
+        button->setChecked(selected);
+    }
+}
+
 // --- Edit box --------------------------------------------------------------------------------------------
 
 bool EditBox::ReadOnly() const {
@@ -349,6 +365,21 @@ void EditBox::SetReadOnly(bool readOnly) {
         edit->setReadOnly(readOnly);
     } else if (auto* text = As<QPlainTextEdit>(*impl_)) {
         text->setReadOnly(readOnly);
+    }
+}
+
+int EditBox::Transparency() const {
+    return impl_->transparency;
+}
+void EditBox::SetTransparency(int value) {
+    impl_->transparency = std::clamp(value, 0, 255);
+    if (QWidget* widget = impl_->widget) {
+        QPalette palette = widget->palette();
+        QColor base = palette.color(QPalette::Base);
+        base.setAlpha(impl_->transparency);
+        palette.setColor(QPalette::Base, base);
+        widget->setPalette(palette);
+        widget->update();
     }
 }
 
@@ -563,7 +594,12 @@ std::string IconList::ElementText(int item, int element) const {
 void IconList::SetElementPicture(int item, int element, std::string bytes) {
     if (InRange(item, impl_->items.size()) && InRange(element, impl_->items[item - 1].size())) {
         auto& cell = impl_->items[item - 1][element - 1];
-        cell.pixmap = PixmapFromBytes(bytes);
+        // Items that show one picture (the pads of the effect board) decode it once: an item takes the
+        // pixels of the item before it when that holds the same bytes.
+        const detail::IconElement* before = item >= 2 && InRange(element, impl_->items[item - 2].size())
+                                                ? &impl_->items[item - 2][element - 1]
+                                                : nullptr;
+        cell.pixmap = before && before->picture == bytes ? before->pixmap : PixmapFromBytes(bytes);
         cell.picture = std::move(bytes);
         Relayout(*impl_);
     }
@@ -878,9 +914,21 @@ std::uint32_t ColourPicker::Colour() const {
 }
 void ColourPicker::SetColour(std::uint32_t argb) {
     impl_->colour = argb;
-    if (impl_->widget) {
-        impl_->widget->update();
+    impl_->previewColour = argb;
+    if (auto* picker = dynamic_cast<detail::ColourWidget*>(impl_->widget.data())) {
+        picker->SyncFromPreview();
     }
+}
+std::uint32_t ColourPicker::PreviewColour() const {
+    return impl_->previewColour;
+}
+
+bool IsDecodablePicture(const std::string& bytes) {
+    if (bytes.empty()) {
+        return false;
+    }
+    QImage image;
+    return image.loadFromData(QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size())));
 }
 
 int ProgressBar::Position() const {

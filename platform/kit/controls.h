@@ -91,6 +91,11 @@ class PictureControl : public Control {
 };
 
 class Button : public Control {
+  public:
+    // A tab button shows whether its tab is the one shown; the kit draws a selected button pressed in.
+    bool Selected() const;
+    void SetSelected(bool selected);
+
   protected:
     using Control::Control;
     friend class Window;
@@ -127,6 +132,10 @@ class EditBox : public Control {
   public:
     bool ReadOnly() const;
     void SetReadOnly(bool readOnly);
+    // The background's opacity, 0 (see-through: the window shows behind the text) to 255 (opaque); values
+    // outside are clamped.
+    int Transparency() const;
+    void SetTransparency(int value);
 
   protected:
     using Control::Control;
@@ -316,11 +325,19 @@ class TreeList : public Control {
     friend class Window;
 };
 
+// A colour field to pick from, a brightness strip, a preview and the buttons "确定" and "取消". Pressing in
+// the field or the strip chooses a colour for the preview; "确定" makes it the picker's colour and raises
+// Changed; "取消" goes back to the picker's colour. Layout inside the control: the field at (8, 8), 360 x 256
+// (hue 0 to 359 from left to right, saturation 255 at the top down to 0 at the bottom, full brightness); the
+// strip at (376, 8), 24 x 256 (brightness 255 at the top down to 0); "确定" and "取消" at the bottom right.
 class ColourPicker : public Control {
   public:
-    // ARGB.
+    // ARGB; the alpha of a picked colour is 255.
     std::uint32_t Colour() const;
+    // Sets the picker's colour and its preview.
     void SetColour(std::uint32_t argb);
+    // The colour the preview shows (what "确定" would pick).
+    std::uint32_t PreviewColour() const;
 
   protected:
     using Control::Control;
@@ -355,6 +372,10 @@ class CommonDialog : public Control {
     using Control::Control;
     friend class Window;
 };
+
+// True when the bytes decode to a picture the controls can show (PNG, JPEG, BMP, GIF, ICO); a picture too
+// large for the kit's decoding limit counts as not decodable.
+bool IsDecodablePicture(const std::string& bytes);
 
 // The frame of a skinned window: look 7 (colour), 3 (picture) or 5 (transparent), background colour and
 // picture, the window's alpha, and the caption buttons at the top right.

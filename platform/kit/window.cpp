@@ -575,6 +575,11 @@ void Window::Destroy() {
     }
     if (impl_->root) {
         impl_->root->hide();
+        // The pixel buffer of a window that never shows again is freed now, unless one of the window's own
+        // events is still being delivered to it.
+        if (impl_->dispatching == 0) {
+            impl_->root->ReleaseNativeWindow();
+        }
     }
     if (impl_->modalLoop) {
         impl_->modalLoop->quit();
@@ -707,6 +712,10 @@ void Window::SetTopMost(bool on) {
     impl_->root->setWindowFlag(Qt::WindowStaysOnTopHint, on);
     if (shown) {
         impl_->root->show();
+        // Made top-most, the window comes to the top of the other top-most windows, as the platform does.
+        if (on) {
+            impl_->root->raise();
+        }
     }
 }
 bool Window::TopMost() const {

@@ -160,7 +160,12 @@ std::optional<std::string> Change(const std::optional<std::string>& current, std
     for (std::size_t i = header + 1; i < end; ++i) {
         std::optional<KeyLine> kv = ParseKeyLine(lines[i].text);
         if (kv && gbk::EqualsIgnoreCase(kv->key, *key)) {
-            lines[i].text = std::string(kv->key) + "=" + std::string(*value);
+            std::string text = std::string(kv->key) + "=" + std::string(*value);
+            // The line already reads so, byte for byte: the file stays as it is, without a rewrite that
+            // waits for the disk (the version key is written at every start).
+            if (lines[i].text == text)
+                return std::nullopt;
+            lines[i].text = std::move(text);
             return Join(lines);
         }
     }

@@ -36,7 +36,7 @@ std::string GetPrivateProfileStringA(std::string_view section, std::string_view 
 // that is a symbolic link stays one (the file it points to is replaced). The whole read-modify-write holds an
 // exclusive lock (files::UpdateFile), so writers in several processes lose none of each other's keys.
 // Only a regular file of at most 16 MiB is read or rewritten: anything else reads as a missing file and is
-// never replaced.
+// never replaced. A key that already holds the value, byte for byte, leaves the file untouched.
 // Returns false, and writes nothing, when a section, key or value holds CR, LF or a zero byte, when the
 // section or key is empty, or when the file cannot be written. Deleting from a missing file or a missing
 // section changes nothing and succeeds.

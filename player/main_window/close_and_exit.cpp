@@ -10,6 +10,8 @@
 #include "player/main_window/saved_settings.h"
 #include "player/pending_hooks.h"
 #include "player/player_files.h"
+#include "player/settings_window/settings_window.h"
+#include "player/skin_window/skin_window.h"
 #include "services/defaults/defaults.h"
 
 namespace {
@@ -108,9 +110,9 @@ bool ShutdownAndSave() {
 
 void OnMainCaptionButtonClick(int button) {
     if (button == 1) {
-        OpenSkinWindowModal();
+        OpenSkinWindow();
     } else if (button == 2) {
-        OpenSettingsWindowModal();
+        OpenSettingsWindow();
     }
 }
 

@@ -11,7 +11,11 @@ constexpr int kHighestDevice = 128;
 }
 
 void ListOutputDevices() {
-    kit::ComboBox& devices = Main().Get<kit::ComboBox>("组合框_播放通道");
+    FillOutputDeviceList(Main().Get<kit::ComboBox>("组合框_播放通道"));
+    kit::DoEvents();
+}
+
+void FillOutputDeviceList(kit::ComboBox& devices) {
     for (G().gDeviceCounter = 1; G().gDeviceCounter <= kHighestDevice; ++G().gDeviceCounter) {
         BASS_DEVICEINFO info;
         if (!BASS_GetDeviceInfo(static_cast<uint32_t>(G().gDeviceCounter), &info)) {
@@ -25,7 +29,6 @@ void ListOutputDevices() {
     if (devices.ItemCount() >= 1) {
         devices.SetSelection(1);
     }
-    kit::DoEvents();
 }
 
 void ApplyOutputDevice() {

@@ -61,7 +61,7 @@ ListFile ReadListFile(const char* path, std::string& bytes) {
     if (static_cast<std::uintmax_t>(st.st_size) > kMaxListFileBytes) {
         return ListFile::kTooLarge;
     }
-    bytes = files::ReadFile(path);
+    bytes = files::ReadRegularFile(path, kMaxListFileBytes);
     return ListFile::kRead;
 }
 

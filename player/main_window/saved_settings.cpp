@@ -1,5 +1,6 @@
 #include "player/main_window/saved_settings.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -67,19 +68,15 @@ void ApplyPlayMode() {
 }
 
 void ApplyLook() {
-    kit::SkinControl& skin = Main().Window().Skin();
     if (!Setting(config::kSkinSection, config::kSkinPictureKey).empty()) {
-        skin.SetLook(3);
-        skin.SetBackgroundColour(0);
-        // The stored path may name anything: only a regular file within a picture's bound is read.
-        skin.SetBackgroundPicture(
-            files::ReadRegularFile(Setting(config::kSkinSection, config::kSkinPictureKey), kMaxPictureBytes));
+        // A picture that cannot be shown (gone, not a regular file, too large, not a picture) leaves the
+        // picture look without a picture, as a missing file does.
+        ApplyPictureLook(ReadBackgroundPicture(Setting(config::kSkinSection, config::kSkinPictureKey)));
         return;
     }
     const std::string colour = Setting(config::kSkinSection, config::kBackgroundColourKey);
     if (!colour.empty()) {
-        skin.SetLook(7);
-        skin.SetBackgroundColour(ColourBits(TextToInteger(colour)));
+        ApplyColourLook(ColourBits(TextToInteger(colour)));
     }
 }
 
@@ -90,16 +87,57 @@ void ApplySavedSettings() {
     ApplyDesktopLyrics();
     ApplyPlayMode();
 
-    const int panels =
-        TextToInteger(Setting(config::kTransparencySection, config::kPanelTransparencyKey, "255"));
-    Main().Get<kit::GroupBox>("分组框_列表和歌词").SetTransparency(panels);
-    Main().Get<kit::GroupBox>("分组框_底部").SetTransparency(panels);
-    // Stored up to 305 by the skin window; the frame takes at most 255.
-    Main().Window().Skin().SetAlpha(
-        TextToInteger(Setting(config::kTransparencySection, config::kWindowAlphaKey, "255")));
+    ApplyPanelTransparency(
+        TextToInteger(Setting(config::kTransparencySection, config::kPanelTransparencyKey, "255")));
+    // A hand-edited or older value (up to 305, or below 50) is brought into the range the slider can set.
+    ApplyWindowAlpha(TextToInteger(Setting(config::kTransparencySection, config::kWindowAlphaKey, "255")));
 
     const int lyricsColour =
         TextToInteger(Setting(config::kSkinSection, config::kLyricsColourKey, "-146382"));
     ApplyLook();
     SetDesktopLyricsNormalColours(lyricsColour, lyricsColour, 0, 1);
+}
+
+int ClampWindowAlpha(int alpha) {
+    return std::clamp(alpha, kLowestWindowAlpha, 255);
+}
+
+std::string ReadBackgroundPicture(std::string_view gbkPath) {
+    std::string bytes = files::ReadRegularFile(gbkPath, static_cast<std::size_t>(kMaxBackgroundPictureBytes));
+    return kit::IsDecodablePicture(bytes) ? bytes : std::string();
+}
+
+void EnsureConfigurationFolder() {
+    files::CreateFolder("\\configuration file");
+    files::CreateFolder("\\configuration file\\To configure");
+}
+
+std::uint32_t ArgbFromColorRef(int colorRef) {
+    const auto bits = static_cast<std::uint32_t>(colorRef);
+    const std::uint32_t red = bits & 0xFF;
+    const std::uint32_t green = (bits >> 8) & 0xFF;
+    const std::uint32_t blue = (bits >> 16) & 0xFF;
+    return 0xFF000000u | (red << 16) | (green << 8) | blue;
+}
+
+void ApplyColourLook(std::uint32_t argb) {
+    kit::SkinControl& skin = Main().Window().Skin();
+    skin.SetLook(7);
+    skin.SetBackgroundColour(argb);
+}
+
+void ApplyPictureLook(std::string pictureBytes) {
+    kit::SkinControl& skin = Main().Window().Skin();
+    skin.SetLook(3);
+    skin.SetBackgroundColour(0);
+    skin.SetBackgroundPicture(std::move(pictureBytes));
+}
+
+void ApplyPanelTransparency(int value) {
+    Main().Get<kit::GroupBox>("分组框_底部").SetTransparency(value);
+    Main().Get<kit::GroupBox>("分组框_列表和歌词").SetTransparency(value);
+}
+
+void ApplyWindowAlpha(int alpha) {
+    Main().Window().Skin().SetAlpha(ClampWindowAlpha(alpha));
 }

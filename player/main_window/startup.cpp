@@ -103,14 +103,7 @@ void OnMainWindowCreated() {
     }
     ShowProgress(1);
 
-    kit::TooltipSettings tooltip;
-    tooltip.delayMs = 500;
-    tooltip.durationMs = 10000;
-    tooltip.offsetX = -31;
-    tooltip.offsetY = -31;
-    tooltip.textColour = 0xFF000000;
-    tooltip.borderColour = 0xFF000000;
-    kit::SetupTooltip(tooltip);
+    kit::SetupTooltip(PlayerTooltipSettings());
     G().gResultImages.Create(32, 32);
     ShowProgress(2);
 
@@ -202,6 +195,17 @@ void CreateFoldersAndDecorate() {
         SetTabIcon(tab[0], tab[1]);
     }
     Main().Window().SetHeight(kWindowHeight);
+}
+
+kit::TooltipSettings PlayerTooltipSettings() {
+    kit::TooltipSettings tooltip;
+    tooltip.delayMs = 500;
+    tooltip.durationMs = 10000;
+    tooltip.offsetX = -31;
+    tooltip.offsetY = -31;
+    tooltip.textColour = 0xFF000000;
+    tooltip.borderColour = 0xFF000000;
+    return tooltip;
 }
 
 void SetTrayIcon() {

@@ -3,6 +3,8 @@
 // progress lines in the splash window.
 #include <string>
 
+#include "platform/kit/tooltip.h"
+
 // The handler of the main window's created event.
 void OnMainWindowCreated();
 // True when this is the only running instance. Otherwise tells the user, ends the program with exit code 0
@@ -10,6 +12,8 @@ void OnMainWindowCreated();
 bool EnsureSingleInstance();
 void CreateFoldersAndDecorate();
 void SetTrayIcon();
+// The tooltip's set-up of the player (500 ms, 10000 ms, offset -31, -31), also used by the skin window.
+kit::TooltipSettings PlayerTooltipSettings();
 
 // The splash label after progress step n (1 to 9): the lines so far joined by "\r\n".
 std::string ProgressText(int step);

@@ -53,6 +53,8 @@ bool SplashWindow::Load() {
 
 void SplashWindow::Destroy() {
     window_.Destroy();
+    // Nothing shows the picture again: its bytes and decoded pixels go with the window.
+    Get<kit::PictureBox>("图片框EX1").SetPicture("");
 }
 
 void SplashWindow::WriteProgress(std::string_view text) {

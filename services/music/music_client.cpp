@@ -218,7 +218,7 @@ void ShowArtistPicture() {
     if (!host.setArtistPicture)
         return;
     if (address.empty()) {
-        host.setArtistPicture(files::ReadFile(kFallbackArtistPicture));
+        host.setArtistPicture(files::ReadRegularFile(kFallbackArtistPicture, kMaxArtistPictureBytes));
         return;
     }
     if (address == DefaultArtistPictureUrl())

@@ -53,13 +53,14 @@ struct ControlImpl {
     // Slider.
     int filled = 0;
     bool settingPosition = false;
-    // Group box.
+    // Group box, edit box.
     int transparency = 255;
     // Timer.
     QTimer* timer = nullptr;
     int period = 0;
-    // Colour picker.
+    // Colour picker: its colour and the colour its preview shows.
     std::uint32_t colour = 0xFF000000;
+    std::uint32_t previewColour = 0xFF000000;
     // Skin control.
     int look = 7;
     std::uint32_t backgroundColour = 0xFF00A4F7;

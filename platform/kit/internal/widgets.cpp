@@ -3,8 +3,10 @@
 #include <QCloseEvent>
 #include <QCursor>
 #include <QKeyEvent>
+#include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPushButton>
 #include <QScrollBar>
 #include <algorithm>
 
@@ -208,9 +210,10 @@ void SuperButtonWidget::paintEvent(QPaintEvent*) {
         painter.fillRect(area, QColor(255, 255, 255, 45));
     }
     const QString caption = ToQtDisplay(impl_->caption);
-    // White on the window's coloured frame, dark on the light panels.
-    const QColor textColour =
-        dynamic_cast<GroupWidget*>(parentWidget()) ? QColor(40, 40, 40) : QColor(Qt::white);
+    // The caption colour set by the program; else white on the window's coloured frame, dark on the panels.
+    const QColor textColour = impl_->textColour != 0                       ? ColourFromArgb(impl_->textColour)
+                              : dynamic_cast<GroupWidget*>(parentWidget()) ? QColor(40, 40, 40)
+                                                                           : QColor(Qt::white);
     if (!impl_->pixmap.isNull()) {
         if (impl_->iconSwitch) {
             QSize icon =
@@ -282,11 +285,120 @@ void PictureWidget::paintEvent(QPaintEvent*) {
 
 // ---------------------------------------------------------------------------------------------------------
 
+namespace {
+const QRect kColourField(8, 8, 360, 256);
+const QRect kBrightnessStrip(376, 8, 24, 256);
+const QRect kPreview(412, 8, 100, 72);
+}  // namespace
+
+ColourWidget::ColourWidget(ControlImpl* impl, QWidget* parent) : ControlWidget(impl, parent) {
+    auto* ok = new QPushButton(QStringLiteral("确定"), this);
+    auto* cancel = new QPushButton(QStringLiteral("取消"), this);
+    ok->setObjectName(QStringLiteral("ok"));
+    cancel->setObjectName(QStringLiteral("cancel"));
+    ok->setGeometry(412, 226, 48, 30);
+    cancel->setGeometry(464, 226, 48, 30);
+    QObject::connect(ok, &QPushButton::clicked, this, [this] {
+        impl_->colour = impl_->previewColour;
+        update();
+        RaiseOn(impl_, Event::Changed);
+    });
+    QObject::connect(cancel, &QPushButton::clicked, this, [this] {
+        impl_->previewColour = impl_->colour;
+        SyncFromPreview();
+    });
+    setCursor(Qt::CrossCursor);
+    SyncFromPreview();
+}
+
+void ColourWidget::SyncFromPreview() {
+    const QColor colour = ColourFromArgb(impl_->previewColour);
+    int hue = 0;
+    int saturation = 0;
+    int value = 0;
+    colour.getHsv(&hue, &saturation, &value);
+    // A grey has no hue: keep the one the field showed.
+    if (hue >= 0) {
+        hue_ = hue;
+    }
+    saturation_ = saturation;
+    value_ = value;
+    update();
+}
+
+void ColourWidget::UpdatePreview() {
+    impl_->previewColour = QColor::fromHsv(hue_, saturation_, value_).rgba() | 0xFF000000u;
+    update();
+}
+
+void ColourWidget::PickAt(const QPoint& pos) {
+    if (drag_ == Drag::Field) {
+        hue_ = std::clamp(pos.x() - kColourField.left(), 0, 359);
+        saturation_ = std::clamp(255 - (pos.y() - kColourField.top()), 0, 255);
+        // A colour from the field is at full brightness; the strip darkens it.
+        value_ = 255;
+    } else if (drag_ == Drag::Strip) {
+        value_ = std::clamp(255 - (pos.y() - kBrightnessStrip.top()), 0, 255);
+    } else {
+        return;
+    }
+    UpdatePreview();
+}
+
+void ColourWidget::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        return;
+    }
+    const QPoint pos = event->position().toPoint();
+    drag_ = kColourField.contains(pos)       ? Drag::Field
+            : kBrightnessStrip.contains(pos) ? Drag::Strip
+                                             : Drag::None;
+    PickAt(pos);
+}
+
+void ColourWidget::mouseMoveEvent(QMouseEvent* event) {
+    PickAt(event->position().toPoint());
+}
+
+void ColourWidget::mouseReleaseEvent(QMouseEvent*) {
+    drag_ = Drag::None;
+}
+
 void ColourWidget::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.fillRect(rect().adjusted(1, 1, -1, -1), ColourFromArgb(impl_->colour));
+    painter.fillRect(rect(), QColor(250, 250, 252));
+    // Hue across, saturation down, drawn once per paint into an image of the field's size.
+    QImage field(kColourField.size(), QImage::Format_RGB32);
+    for (int y = 0; y < field.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(field.scanLine(y));
+        const int saturation = std::clamp(255 - y, 0, 255);
+        for (int x = 0; x < field.width(); ++x) {
+            line[x] = QColor::fromHsv(std::min(x, 359), saturation, 255).rgb();
+        }
+    }
+    painter.drawImage(kColourField.topLeft(), field);
+    QLinearGradient strip(kBrightnessStrip.topLeft(), kBrightnessStrip.bottomLeft());
+    strip.setColorAt(0, QColor::fromHsv(hue_, saturation_, 255));
+    strip.setColorAt(1, Qt::black);
+    painter.fillRect(kBrightnessStrip, strip);
     painter.setPen(Qt::darkGray);
-    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    painter.drawRect(kColourField.adjusted(0, 0, -1, -1));
+    painter.drawRect(kBrightnessStrip.adjusted(0, 0, -1, -1));
+    // Where the picked colour lies in the field and on the strip.
+    const QPoint mark(kColourField.left() + hue_, kColourField.top() + 255 - saturation_);
+    painter.setPen(QPen(Qt::white, 2));
+    painter.drawEllipse(mark, 5, 5);
+    const int stripY = kBrightnessStrip.top() + 255 - value_;
+    painter.drawLine(kBrightnessStrip.left() - 2, stripY, kBrightnessStrip.right() + 2, stripY);
+    // The preview above the picker's current colour.
+    painter.fillRect(kPreview.adjusted(0, 0, 0, -kPreview.height() / 2),
+                     ColourFromArgb(impl_->previewColour));
+    painter.fillRect(kPreview.adjusted(0, kPreview.height() / 2, 0, 0), ColourFromArgb(impl_->colour));
+    painter.setPen(Qt::darkGray);
+    painter.drawRect(kPreview.adjusted(0, 0, -1, -1));
+    painter.setPen(QColor(40, 40, 40));
+    painter.drawText(QRect(kPreview.left(), kPreview.bottom() + 6, kPreview.width(), 20), Qt::AlignCenter,
+                     QColor(impl_->previewColour).name().toUpper());
 }
 
 // ---------------------------------------------------------------------------------------------------------

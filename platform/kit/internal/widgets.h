@@ -44,6 +44,8 @@ class SecondPressClick : public QObject {
 class FormWidget : public QWidget {
   public:
     explicit FormWidget(WindowImpl* window);
+    // Gives the window system's window and its pixel buffer back (a destroyed kit window never shows again).
+    void ReleaseNativeWindow() { destroy(); }
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -105,12 +107,26 @@ class PictureWidget : public ControlWidget {
     void paintEvent(QPaintEvent* event) override;
 };
 
+// The colour picker: field, brightness strip, preview and its two buttons (layout in controls.h).
 class ColourWidget : public ControlWidget {
   public:
-    using ControlWidget::ControlWidget;
+    ColourWidget(ControlImpl* impl, QWidget* parent);
+    // Takes hue, saturation and brightness from the preview colour (after the colour was set from outside).
+    void SyncFromPreview();
 
   protected:
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+  private:
+    void PickAt(const QPoint& pos);
+    void UpdatePreview();
+    int hue_ = 0;
+    int saturation_ = 0;
+    int value_ = 0;
+    enum class Drag { None, Field, Strip } drag_ = Drag::None;
 };
 
 class IconListWidget : public QAbstractScrollArea {

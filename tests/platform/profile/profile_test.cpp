@@ -110,6 +110,11 @@ TEST_F(ProfileTest, WritesKeepEveryOtherLine) {
         {"adds a section at the end", twoSections, "c", "k", "v", true, twoSections + "[c]\r\nk=v\r\n"},
         {"keeps LF line ends", "[a]\nx=1\n", "b", "k", "v", true, "[a]\nx=1\n[b]\nk=v\n"},
         {"ends an unterminated last line", "[a]\r\nx=1", "a", "y", "2", true, "[a]\r\nx=1\r\ny=2\r\n"},
+        {"the value already there leaves every byte", twoSections, "a", "x", "1", true, twoSections},
+        {"the same value with spaces around it is written plainly", "[a]\r\nx = 1 \r\n", "a", "x", "1", true,
+         "[a]\r\nx=1\r\n"},
+        {"the same value in quotes is written plainly", "[a]\r\nx=\"1\"\r\n", "a", "x", "1", true,
+         "[a]\r\nx=1\r\n"},
         {"an empty value is a value", twoSections, "b", "z", "", true,
          "[a]\r\nx=1\r\ny=2\r\n\r\n[b]\r\nz=\r\n"},
         {"a value may hold \"=\"", std::nullopt, "Skin", "url", "a=b=c", true, "[Skin]\r\nurl=a=b=c\r\n"},
@@ -143,6 +148,25 @@ TEST_F(ProfileTest, WritesKeepEveryOtherLine) {
             EXPECT_EQ(Stored(), *c.after);
         }
     }
+}
+
+// A write replaces the file by a new one (a new inode); a key that already holds the value is not written at
+// all, so a start-up that writes its version key does not wait for the disk every time.
+TEST_F(ProfileTest, AKeyThatAlreadyHoldsTheValueIsNotRewritten) {
+    Store("[程序版本]\r\n当前版本=0.1\r\n");
+    const fs::path native = files::ToNativePath(kConfig);
+    struct stat before {};
+    ASSERT_EQ(::stat(native.c_str(), &before), 0);
+    EXPECT_TRUE(WritePrivateProfileStringA("程序版本", "当前版本", "0.1", kConfig));
+    struct stat same {};
+    ASSERT_EQ(::stat(native.c_str(), &same), 0);
+    EXPECT_EQ(same.st_ino, before.st_ino);
+
+    EXPECT_TRUE(WritePrivateProfileStringA("程序版本", "当前版本", "0.2", kConfig));
+    struct stat changed {};
+    ASSERT_EQ(::stat(native.c_str(), &changed), 0);
+    EXPECT_NE(changed.st_ino, before.st_ino);
+    EXPECT_EQ(Stored(), "[程序版本]\r\n当前版本=0.2\r\n");
 }
 
 TEST_F(ProfileTest, ChineseSectionsAndKeysRoundTrip) {

@@ -111,10 +111,14 @@ TEST_F(SavedSettingsTest, VolumeAndTransparencies) {
     };
     const Case cases[] = {
         {"37", 37, "100", 100, "200", 200},
-        {"abc", 0, "abc", 0, "abc", 0},    // not a number: 0 (full volume, fully transparent)
-        {"100", 100, "0", 0, "305", 255},  // the skin window stores its slider + 50
-        {"250", 100, "999", 255, "-4", 0},
-        {"-5", 0, "12x", 12, "", 0},
+        // Not a number: 0 (full volume, fully transparent panels); the window keeps the lowest alpha the
+        // skin window's slider can set, so it never vanishes.
+        {"abc", 0, "abc", 0, "abc", 50},
+        {"100", 100, "0", 0, "305", 255},  // older skin windows stored their slider + 50
+        {"250", 100, "999", 255, "-4", 50},
+        {"-5", 0, "12x", 12, "", 50},
+        {"0", 0, "255", 255, "49", 50},
+        {"0", 0, "255", 255, "50", 50},
     };
     bool first = true;
     for (const Case& c : cases) {

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include <QLabel>
+#include <QWindow>
 #include <set>
 
 #include "platform/kit/internal/control_impl.h"
@@ -134,6 +135,27 @@ TEST_F(SplashTest, LoadingShowsAPictureAndAPressDragsTheWindow) {
     EXPECT_FALSE(window.Dragging());
     window.Get<kit::TransparentLabel>("透明标签1").Raise(kit::Event::LeftButtonDown);
     EXPECT_TRUE(window.Dragging());
+}
+
+// Nothing shows a destroyed splash again: its picture and the window's pixel buffer are given back, while its
+// label still reads as it was left.
+TEST_F(SplashTest, DestroyingTheSplashLetsItsPictureAndPixelsGo) {
+    PutSplash("1.png", 0x00FF00);
+    ASSERT_TRUE(G().gSplashWindow->Load());
+    G().gSplashWindow->WriteProgress(WelcomeText());
+    kit::DoEvents();  // the first paint
+    QWidget* top = Picture().Impl().widget->window();
+    ASSERT_NE(top->backingStore(), nullptr);
+    ASSERT_TRUE(Picture().HasPicture());
+
+    G().gSplashWindow->Destroy();
+    EXPECT_TRUE(G().gSplashWindow->Window().Destroyed());
+    EXPECT_FALSE(G().gSplashWindow->Window().Visible());
+    EXPECT_FALSE(Picture().HasPicture());
+    EXPECT_EQ(Picture().Picture(), "");
+    EXPECT_EQ(top->backingStore(), nullptr);
+    EXPECT_EQ(top->windowHandle(), nullptr);
+    EXPECT_EQ(G().gSplashWindow->Get<kit::Label>("标签EX1").Caption(), WelcomeText());
 }
 
 TEST_F(SplashTest, ProgressWritesReplaceTheLabelText) {
