@@ -9,6 +9,7 @@
 #include "platform/audio/bass.h"
 #include "platform/kit/picture_group.h"
 #include "services/audio_engine/audio_engine.h"
+#include "services/desktop_lyrics/desktop_lyrics_window.h"
 
 class MainWindow;
 class SettingsWindow;
@@ -24,7 +25,8 @@ struct DeviceInfo {
 
 struct PlayerGlobals {
     std::unique_ptr<AudioEngine> gAudioEngine = std::make_unique<AudioEngine>();
-    // The desktop-lyrics window object joins here when its service stands.
+    // The desktop lyrics: the object lives for the whole run, its window only while they are on.
+    std::unique_ptr<DesktopLyricsWindow> gDesktopLyrics = std::make_unique<DesktopLyricsWindow>();
 
     HSTREAM gMusicStream = 0;
     HSTREAM gEffectStream = 0;
@@ -68,6 +70,13 @@ struct PlayerGlobals {
     std::string gLyricCursorKey;
     std::string gLyricParsedKey;
     std::string gLyricKeyList;
+    // The current line of the parsed lyrics, from 1.
+    int gLyricCursor = 1;
+    // Moves on with every lyric-state reset; the lyrics timer parses again when it differs from the one of
+    // its last parse, or when the loaded lyrics text differs from the one it parsed.
+    int gLyricsGeneration = 0;
+    int gLyricParsedGeneration = 0;
+    std::string gLyricParsedText;
     std::string gLyricsFolder;
     std::string gLyricsFileText;
     std::vector<std::string> gLyricsFileLines;

@@ -6,6 +6,7 @@
 #include "player/main_window/main_window.h"
 #include "player/pending_hooks.h"
 #include "player/splash_window/splash_window.h"
+#include "services/desktop_lyrics/desktop_lyrics_window.h"
 
 int ProgramEntry(int argc, char** argv) {
     kit::EnsureApplication(argc, argv);

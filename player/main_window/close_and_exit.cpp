@@ -87,7 +87,9 @@ void OnMainWindowDestroying() {
 
 bool ShutdownAndSave() {
     G().gShuttingDown = true;
-    DestroyDesktopLyricsWindow();
+    if (G().gDesktopLyrics->IsCreated()) {
+        G().gDesktopLyrics->Destroy();
+    }
     if (SavePlaylistFile(kDefaultListFile) == 1) {
         SavePlaylistFile(kFavouritesFile);
     }

@@ -4,6 +4,7 @@
 #include "player/main_window/close_and_exit.h"
 #include "player/main_window/downloads.h"
 #include "player/main_window/effect_pads.h"
+#include "player/main_window/lyrics_panel.h"
 #include "player/main_window/online_search.h"
 #include "player/main_window/play_lists.h"
 #include "player/main_window/playback.h"
@@ -36,6 +37,7 @@ void MainWindow::AttachHandlers() {
     });
     AttachTrayMenuHandlers(window_);
     AttachEffectBoardHandlers(window_);
+    AttachLyricsHandlers(window_);
     AttachPlaylistHandlers(window_);
     AttachSongListMenuHandlers(window_);
     AttachSearchHandlers(window_);

@@ -9,6 +9,7 @@
 #include "platform/net/calls.h"
 #include "player/globals.h"
 #include "player/main_window/downloads.h"
+#include "player/main_window/lyrics_panel.h"
 #include "player/main_window/main_window.h"
 #include "player/main_window/play_lists.h"
 #include "player/main_window/playback.h"

@@ -5,6 +5,7 @@
 #include "platform/kit/runtime.h"
 #include "player/config/configuration.h"
 #include "player/globals.h"
+#include "player/main_window/lyrics_panel.h"
 #include "player/main_window/main_window.h"
 #include "player/main_window/play_lists.h"
 #include "player/main_window/saved_settings.h"
@@ -66,14 +67,6 @@ bool FavouritesOpen() {
 // Songs play from the play-list tab and from the full-lyrics tab, which hides the same lists.
 bool PlayingTabSelected() {
     return Button("超级按钮_播放列表").Selected() || Button("超级按钮_完整歌词").Selected();
-}
-
-void ResetLyricState() {
-    ClearLyricLines();
-    G().gLyricTimeKeys.clear();
-    G().gLyricTexts.clear();
-    G().gLyricCursorKey.clear();
-    G().gLyricParsedKey.clear();
 }
 
 void SelectMode(int which) {
@@ -138,8 +131,8 @@ void ConnectMusicClient() {
         box.SetPicture(std::move(bytes));
         box.Redraw();
     };
-    host.desktopLyricsCreated = [] { return IsDesktopLyricsWindowCreated(); };
-    host.setDesktopLyricsText = [](const std::string& text) { SetDesktopLyricsText(text); };
+    host.desktopLyricsCreated = [] { return G().gDesktopLyrics->IsCreated(); };
+    host.setDesktopLyricsText = [](const std::string& text) { G().gDesktopLyrics->SetText(text); };
     host.configFile = kConfigFile;
     host.lyricsFolder = []() -> std::string& { return G().gLyricsFolder; };
     host.lyricsFileText = []() -> std::string& { return G().gLyricsFileText; };

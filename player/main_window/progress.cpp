@@ -3,6 +3,7 @@
 #include "platform/kit/runtime.h"
 #include "player/config/configuration.h"
 #include "player/globals.h"
+#include "player/main_window/lyrics_panel.h"
 #include "player/main_window/main_window.h"
 #include "player/main_window/play_lists.h"
 #include "player/main_window/playback.h"

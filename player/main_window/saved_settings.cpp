@@ -7,6 +7,7 @@
 #include "platform/files/files.h"
 #include "player/config/configuration.h"
 #include "player/globals.h"
+#include "player/main_window/lyrics_panel.h"
 #include "player/main_window/main_window.h"
 #include "player/main_window/playback.h"
 #include "player/main_window/skin_pictures.h"
@@ -48,7 +49,7 @@ void ApplyDesktopLyrics() {
         button.SetPicture(ReadSkinPicture("词显白.png"));
     } else if (state == "词禁") {
         button.SetPicture(ReadSkinPicture("词禁白.png"));
-        OpenDesktopLyricsWindow("Quorvel-好品质 好心情");
+        OpenDesktopLyrics();
     }
 }
 
@@ -95,7 +96,8 @@ void ApplySavedSettings() {
     const int lyricsColour =
         TextToInteger(Setting(config::kSkinSection, config::kLyricsColourKey, "-146382"));
     ApplyLook();
-    SetDesktopLyricsNormalColours(lyricsColour, lyricsColour, 0, 1);
+    G().gDesktopLyrics->SetNormalColours(lyricsColour, lyricsColour, 0, 1);
+    G().gDesktopLyrics->Redraw();
 }
 
 int ClampWindowAlpha(int alpha) {

@@ -7,6 +7,7 @@
 #include "platform/kit/tooltip.h"
 #include "player/config/configuration.h"
 #include "player/globals.h"
+#include "player/main_window/lyrics_panel.h"
 #include "player/main_window/main_window.h"
 #include "player/main_window/saved_settings.h"
 #include "player/main_window/skin_pictures.h"

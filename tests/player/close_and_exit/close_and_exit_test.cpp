@@ -153,7 +153,8 @@ TEST_F(CloseAndExitTest, IconMenuOpensFeedbackAndExits) {
     kit::testing::SetMousePosition(std::nullopt);
 }
 
-// With the greeting on: the farewell replaces the song and the effect clip at once, the play mode is
+// With the greeting on: the desktop lyrics close and both lists are written, the farewell replaces the song
+// and the effect clip at once, the play mode is
 // written before the wait, the farewell sounds (at 0.02) during the 2000 ms wait, then every stream stops and
 // the devices are released before the exit code 0.
 TEST_F(CloseAndExitTest, ShutDownWithTheFarewellInItsOrder) {
@@ -171,11 +172,15 @@ TEST_F(CloseAndExitTest, ShutDownWithTheFarewellInItsOrder) {
     G().gDefaultListNames = {"甲 - 一", "乙 - 二"};
     G().gFavouriteHashes = {"H2"};
     G().gFavouriteNames = {"乙 - 二"};
+    // The desktop lyrics are open.
+    ASSERT_TRUE(G().gDesktopLyrics->Create());
+    ASSERT_TRUE(G().gDesktopLyrics->IsCreated());
 
     std::vector<std::string> steps;
     std::vector<int16_t> heard;
     kit::testing::SetSleeper([&](int ms) {
         steps.push_back("wait " + std::to_string(ms));
+        EXPECT_FALSE(G().gDesktopLyrics->IsCreated()) << "the desktop lyrics closed first";
         EXPECT_EQ(files::ReadFile(kDefaultListFile), "音乐播放器列表文件\r\nH1|甲 - 一\r\nH2|乙 - 二");
         EXPECT_EQ(files::ReadFile(kFavouritesFile), "音乐播放器列表文件\r\nH2|乙 - 二");
         EXPECT_EQ(StoredPlayMode(), "随机播放");

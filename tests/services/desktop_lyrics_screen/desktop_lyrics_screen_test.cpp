@@ -1,0 +1,257 @@
+// The desktop lyrics on a real X screen: a virtual X server (Xvfb) shows an opaque window over the whole
+// screen and the lyrics window over it; a screenshot of the screen must show the lyric text legibly at the
+// bottom, centred, over the other window, and the window must ask the window manager to keep it above all
+// others and out of the task bar. Skips itself where Xvfb, ImageMagick's import or the X tools are missing.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QImage>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool OnPath(const std::string& program) {
+    const char* path = std::getenv("PATH");
+    std::string dirs = path != nullptr ? path : "/usr/bin:/bin";
+    std::size_t start = 0;
+    while (start <= dirs.size()) {
+        std::size_t end = dirs.find(':', start);
+        if (end == std::string::npos) {
+            end = dirs.size();
+        }
+        if (access((dirs.substr(start, end - start) + "/" + program).c_str(), X_OK) == 0) {
+            return true;
+        }
+        start = end + 1;
+    }
+    return false;
+}
+
+// A child process with its own environment additions; ended (and waited for) when it goes.
+class Child {
+  public:
+    Child(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv,
+          const std::string& out = {}) {
+        std::vector<char*> argv;
+        for (const std::string& a : args) {
+            argv.push_back(const_cast<char*>(a.c_str()));
+        }
+        argv.push_back(nullptr);
+        std::vector<std::string> env;
+        for (char** e = environ; *e != nullptr; ++e) {
+            // Variables given here replace the inherited ones.
+            const std::string entry = *e;
+            const std::string key = entry.substr(0, entry.find('=') + 1);
+            bool replaced = false;
+            for (const std::string& extra : extraEnv) {
+                replaced = replaced || extra.rfind(key, 0) == 0;
+            }
+            if (!replaced) {
+                env.push_back(entry);
+            }
+        }
+        env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+        std::vector<char*> envp;
+        for (std::string& e : env) {
+            envp.push_back(e.data());
+        }
+        envp.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, out.empty() ? "/dev/null" : out.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        if (posix_spawnp(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) {
+            pid_ = -1;
+        }
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    ~Child() { End(); }
+    bool Started() const { return pid_ > 0; }
+    // Waits for the child to end by itself, at most the bound; true when it did.
+    bool Wait(int milliseconds) {
+        for (int waited = 0; pid_ > 0 && waited <= milliseconds; waited += 20) {
+            int status = 0;
+            if (waitpid(pid_, &status, WNOHANG) == pid_) {
+                pid_ = -1;
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return pid_ <= 0;
+    }
+    void End() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            int status = 0;
+            waitpid(pid_, &status, 0);
+            pid_ = -1;
+        }
+    }
+
+  private:
+    pid_t pid_ = -1;
+};
+
+// Runs a command to its end (at most 20 s) and gives what it wrote.
+std::string Output(const std::vector<std::string>& args, const std::vector<std::string>& env,
+                   const fs::path& file) {
+    {
+        Child child(args, env, file.string());
+        child.Wait(20000);
+    }
+    std::string text;
+    if (FILE* f = std::fopen(file.c_str(), "r")) {
+        char buffer[4096];
+        std::size_t n = 0;
+        while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) {
+            text.append(buffer, n);
+        }
+        std::fclose(f);
+    }
+    return text;
+}
+
+template <class Predicate>
+bool WaitFor(Predicate predicate, int milliseconds) {
+    for (int waited = 0; waited < milliseconds; waited += 100) {
+        if (predicate()) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return predicate();
+}
+
+TEST(DesktopLyricsScreenTest, FloatsOverTheBottomOfARealScreenWithLegibleText) {
+    for (const char* tool : {"Xvfb", "import", "xdotool", "xprop"}) {
+        if (!OnPath(tool)) {
+            GTEST_SKIP() << tool << " is not installed";
+        }
+    }
+    const fs::path work = fs::temp_directory_path() / ("sonaro-lyrics-screen-" + std::to_string(getpid()));
+    fs::create_directories(work);
+
+    // The server picks a free display number itself and writes it out, so parallel runs never collide.
+    Child server({"Xvfb", "-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten", "tcp"}, {},
+                 (work / "display.txt").string());
+    ASSERT_TRUE(server.Started());
+    std::string number;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            if (FILE* f = std::fopen((work / "display.txt").c_str(), "r")) {
+                char buffer[32] = {};
+                number = std::fgets(buffer, sizeof buffer, f) != nullptr ? buffer : "";
+                std::fclose(f);
+            }
+            return !number.empty() && number.back() == '\n';
+        },
+        10000))
+        << "the X server came up";
+    number.pop_back();
+    const std::string name = ":" + number;
+    const std::vector<std::string> env = {"DISPLAY=" + name, "QT_QPA_PLATFORM=xcb"};
+
+    Child shown({SHOW_PROGRAM, "好品质 好心情", "60"}, env, (work / "shown.txt").string());
+    ASSERT_TRUE(shown.Started());
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            std::string text;
+            if (FILE* f = std::fopen((work / "shown.txt").c_str(), "r")) {
+                char buffer[64] = {};
+                text = std::fgets(buffer, sizeof buffer, f) != nullptr ? buffer : "";
+                std::fclose(f);
+            }
+            return text.rfind("shown", 0) == 0;
+        },
+        15000));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+
+    // The window by its title: its place and what it asks of the window manager.
+    const std::string id =
+        Output({"xdotool", "search", "--name", "LyvaneLyricsWindow"}, env, work / "id.txt");
+    ASSERT_FALSE(id.empty());
+    const std::string window = id.substr(0, id.find('\n'));
+    const std::string geometry = Output({"xdotool", "getwindowgeometry", window}, env, work / "geometry.txt");
+    EXPECT_NE(geometry.find("Position: 0,650"), std::string::npos) << geometry;
+    EXPECT_NE(geometry.find("Geometry: 1280x150"), std::string::npos) << geometry;
+    const std::string state = Output({"xprop", "-id", window, "_NET_WM_STATE"}, env, work / "state.txt");
+    EXPECT_NE(state.find("_NET_WM_STATE_ABOVE"), std::string::npos) << state;
+    const std::string type = Output({"xprop", "-id", window, "_NET_WM_WINDOW_TYPE"}, env, work / "type.txt");
+    EXPECT_NE(type.find("_NET_WM_WINDOW_TYPE_UTILITY"), std::string::npos) << "no task-bar entry: " << type;
+
+    // The screen as the user sees it.
+    const fs::path shot = work / "screen.png";
+    Output({"import", "-display", name, "-window", "root", shot.string()}, {}, work / "import.txt");
+    WaitFor([&] { return fs::exists(shot) && fs::file_size(shot) > 0; }, 10000);
+    QImage screen(QString::fromStdString(shot.string()));
+    ASSERT_FALSE(screen.isNull()) << "the screenshot was taken";
+    fs::create_directories(SCREENSHOT_FOLDER);
+    fs::copy_file(shot, fs::path(SCREENSHOT_FOLDER) / "desktop_lyrics_xvfb.png",
+                  fs::copy_options::overwrite_existing);
+    ASSERT_EQ(screen.width(), 1280);
+    ASSERT_EQ(screen.height(), 800);
+
+    // Red letters only in the bottom 150 rows, centred; the rest of the screen is the white window below.
+    int left = 1280, right = -1, top = 800, bottom = -1, letters = 0, whiteAbove = 0;
+    for (int y = 0; y < 800; ++y) {
+        for (int x = 0; x < 1280; ++x) {
+            const QRgb p = screen.pixel(x, y);
+            if (qRed(p) > 200 && qGreen(p) < 60 && qBlue(p) < 60) {
+                ++letters;
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            } else if (y < 650 && qRed(p) == 255 && qGreen(p) == 255 && qBlue(p) == 255) {
+                ++whiteAbove;
+            }
+        }
+    }
+    EXPECT_GT(letters, 2000) << "six Chinese characters at 50 pixels";
+    EXPECT_GE(top, 650);
+    EXPECT_LT(bottom, 800);
+    EXPECT_NEAR((left + right) / 2, 640, 16);
+    EXPECT_GT(right - left, 250);
+    EXPECT_EQ(whiteAbove, 1280 * 650) << "the window over the whole screen shows untouched above the lyrics";
+    // Around the letters the window below shows through (no black box behind the text).
+    const QRgb beside = screen.pixel(20, 725);
+    EXPECT_EQ(qRed(beside), 255);
+    EXPECT_EQ(qGreen(beside), 255);
+    EXPECT_EQ(qBlue(beside), 255);
+    // The blank between the two words shows as a gap: two groups of columns with red in them at least
+    // (bold neighbours may touch inside a word).
+    int groups = 0;
+    bool inGroup = false;
+    for (int x = left; x <= right + 1; ++x) {
+        bool red = false;
+        for (int y = top; y <= bottom && !red; ++y) {
+            const QRgb p = screen.pixel(x, y);
+            red = qRed(p) > 200 && qGreen(p) < 60 && qBlue(p) < 60;
+        }
+        if (red && !inGroup) {
+            ++groups;
+        }
+        inGroup = red;
+    }
+    EXPECT_GE(groups, 2);
+
+    shown.End();
+    server.End();
+    fs::remove_all(work);
+}
+
+}  // namespace
