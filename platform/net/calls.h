@@ -2,7 +2,8 @@
 // The shaped calls of the window runtime and of the Internet API, on the one transport:
 //  - HttpReadFile: the plain read (a GET over HTTP/1.0 with "Accept: */*"), no window messages run;
 //  - InternetRequest: a GET or POST over HTTP/1.1 that lets pending window messages run before each read;
-//  - CheckConnection: the connectivity probe, a bounded connection attempt that sends no request.
+//  - CheckConnection: the connectivity probe, a bounded TCP connection attempt that sends no request and
+//    needs no HTTP library (connection_check.cpp).
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -43,7 +44,8 @@ struct InternetCall {
 // kInternetDeadlineMs and kInternetMaxBytes bound it.
 Response InternetRequest(const InternetCall& call);
 
-// True when a connection to the address's host and port can be made within timeoutMs. No proxy, no request.
+// True when a TCP connection to the http or https address's host and port (80 or 443 unless it names one) is
+// made within timeoutMs, name lookup included; closed at once. No proxy, no request, no TLS.
 bool CheckConnection(std::string_view url, int timeoutMs);
 
 }  // namespace net

@@ -205,6 +205,10 @@ bool IsHttpUrl(std::string_view url) {
     return !CheckedUrl(request, scheme).empty();
 }
 
+int TimeoutWithinLimit(int ms) {
+    return Limited(ms);
+}
+
 void SetTimeoutLimit(int ms) {
     gTimeoutLimitMs = ms < 0 ? 0 : ms;
 }
@@ -429,32 +433,6 @@ Response Perform(const Request& request) {
     if (response.failure == Failure::kRedirect)
         response.body.clear();
     return response;
-}
-
-bool CheckConnection(std::string_view url, int timeoutMs) {
-    if (!StartCurl())
-        return false;
-    Request request;
-    request.url = std::string(url);
-    std::string scheme;
-    const std::string checked = CheckedUrl(request, scheme);
-    if (checked.empty())
-        return false;
-    std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
-    if (!easy)
-        return false;
-    CURL* h = easy.get();
-    curl_easy_setopt(h, CURLOPT_URL, checked.c_str());
-    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(h, CURLOPT_CONNECT_ONLY, 1L);
-    curl_easy_setopt(h, CURLOPT_PROXY, "");
-    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(Limited(timeoutMs)));
-    // Nothing but the connection is asked for, so the whole attempt has the same bound.
-    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(Limited(timeoutMs)));
-    return curl_easy_perform(h) == CURLE_OK;
 }
 
 }  // namespace net

@@ -72,6 +72,8 @@ Response Perform(const Request& request);
 
 // Every connect and idle time-out is at most ms (0 = no limit). Tests use short limits.
 void SetTimeoutLimit(int ms);
+// A time-out of ms (30 s when 0 or less) within that limit, for the calls that count their own time.
+int TimeoutWithinLimit(int ms);
 // Every overall deadline is at most ms (0 = no limit), for tests of slow answers without long waits.
 void SetDeadlineLimit(int ms);
 // Every body cap is at most bytes (0 = no limit), for tests of endless bodies without filling memory.

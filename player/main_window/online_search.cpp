@@ -18,6 +18,7 @@
 #include "services/defaults/defaults.h"
 #include "services/text/code_page_helpers.h"
 #include "services/text/text_helpers.h"
+#include "services/web/win_inet_request.h"
 
 namespace {
 
@@ -51,9 +52,9 @@ std::string Keyword() {
     return Main().Get<kit::EditBox>(kSearchBox).Caption();
 }
 
-// The connectivity probe of the web layer (the same bounded connection attempt to the probe address).
+// The connectivity probe of the web layer, as the start-up and a song start call it.
 bool SearchProbe() {
-    return net::CheckConnection(defaults::ProbeUrl(), defaults::kProbeTimeoutMs);
+    return IsInternetConnected();
 }
 
 // A text that could be a hash of the service: no separator of the list files can hide in it.

@@ -7,14 +7,17 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <thread>
 
+#include "platform/net/connection_check.h"
 #include "platform/net/pump.h"
 #include "platform/net/transport.h"
 #include "services/defaults/defaults.h"
 #include "tests/services/web/web_fixture.h"
+#include "tests/support/black_hole.h"
 #include "tests/support/fake_server.h"
 #include "tests/support/raw_server.h"
 
@@ -186,6 +189,31 @@ TEST_F(WinInetTest, ProbeUsesTheConfiguredAddress) {
     const std::string closed = "http://127.0.0.1:" + std::to_string(testsupport::ClosedPort()) + "/";
     setenv(defaults::kProbeUrlVariable, closed.c_str(), 1);
     EXPECT_FALSE(IsInternetConnected());
+    unsetenv(defaults::kProbeUrlVariable);
+    EXPECT_EQ(server.RequestCount(), 0u);
+}
+
+int NoSuchName(const char*, const char*, const addrinfo*, addrinfo**) {
+    return EAI_NONAME;
+}
+
+// The probe is false for an address it cannot use, a name that does not resolve and a host that never
+// answers; the last ends with the probe's time-out (shortened here through the tests' time-out limit).
+TEST_F(WinInetTest, ProbeIsFalseWhenNoConnectionIsMade) {
+    testsupport::BlackHole hole;
+    net::SetNameLookup(NoSuchName);
+    net::SetTimeoutLimit(300);
+    const std::string port = std::to_string(server.Port());
+    for (const std::string& probe :
+         {"ftp://127.0.0.1:" + port + "/", "http://127.0.0.1:" + port + "/\x01",
+          "http://127.0.0.1:\n" + port + "/", std::string("http://probe.invalid/"), hole.Url("/")}) {
+        SCOPED_TRACE(probe);
+        setenv(defaults::kProbeUrlVariable, probe.c_str(), 1);
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_FALSE(IsInternetConnected());
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2300));
+    }
+    net::SetNameLookup(nullptr);
     unsetenv(defaults::kProbeUrlVariable);
     EXPECT_EQ(server.RequestCount(), 0u);
 }
