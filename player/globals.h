@@ -55,6 +55,8 @@ struct PlayerGlobals {
     std::string gMenuSongName;
     int gMenuSongIndex = 0;
     std::string gDownloadUrl;
+    // Set when the shut-down starts: there is no way back, and nothing may run it a second time.
+    bool gShuttingDown = false;
     std::string gEffectCategory;
     std::vector<std::string> gEffectPadFiles;
     int gLastPadCount = 0;

@@ -68,6 +68,17 @@ const MenuSpec& Menu::Spec() const {
     return impl_->spec;
 }
 
+namespace {
+// Captions may hold a song's name: "&" is shown as itself, not as a shortcut mark, and a tab does not start
+// a shortcut column.
+QString ShownCaption(const std::string& caption) {
+    QString text = detail::ToQt(caption);
+    text.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    text.replace(QLatin1Char('\t'), QLatin1Char(' '));
+    return text;
+}
+}  // namespace
+
 std::string Menu::Popup(Point screen) {
     std::string chosen;
     // The choice waits while messages run; the menu's window may be deleted meanwhile.
@@ -95,9 +106,9 @@ std::string Menu::Popup(Point screen) {
             if (item.caption == "-") {
                 current->addSeparator();
             } else if (opensSubMenu) {
-                lastSubMenu = menu.addMenu(detail::ToQt(impl_->captions[i]));
+                lastSubMenu = menu.addMenu(ShownCaption(impl_->captions[i]));
             } else {
-                designed[current->addAction(detail::ToQt(impl_->captions[i]))] = item.caption;
+                designed[current->addAction(ShownCaption(impl_->captions[i]))] = item.caption;
             }
         }
         QAction* action = menu.exec(QPoint(screen.x, screen.y));

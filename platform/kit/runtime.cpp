@@ -4,16 +4,22 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QDBusConnection>
+#include <QDBusInterface>
+#include <QDBusMessage>
 #include <QDesktopServices>
 #include <QEventLoop>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QSystemTrayIcon>
 #include <QTimer>
 #include <QUrl>
 #include <chrono>
 #include <cstdio>
 #include <random>
+#include <thread>
 
 #include "platform/kit/internal/qt_text.h"
 #include "platform/kit/internal/seams.h"
@@ -103,9 +109,15 @@ void PostToWindowThread(std::function<void()> task) {
     }
 }
 
-void Sleep(int ms) {
+void Sleep(int ms, bool keepWindowsLive) {
     if (auto& sleeper = GetSeams().sleeper) {
         sleeper(ms);
+        return;
+    }
+    if (!keepWindowsLive) {
+        if (ms > 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        }
         return;
     }
     if (ms <= 0) {
@@ -174,6 +186,39 @@ bool OpenLink(std::string_view url) {
     EnsureApplication();
     const QUrl link(ToQt(url), QUrl::StrictMode);
     return link.isValid() && QDesktopServices::openUrl(link);
+}
+
+bool ShowFileInFolder(std::string_view path) {
+    if (auto& shower = GetSeams().fileShower) {
+        return shower(std::string(path));
+    }
+    EnsureApplication();
+    const QFileInfo file(ToQt(path));
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (bus.isConnected()) {
+        QDBusInterface manager(QStringLiteral("org.freedesktop.FileManager1"),
+                               QStringLiteral("/org/freedesktop/FileManager1"),
+                               QStringLiteral("org.freedesktop.FileManager1"), bus);
+        // A file manager that hangs must not hold the window for long.
+        manager.setTimeout(3000);
+        if (manager.isValid()) {
+            const QDBusMessage reply =
+                manager.call(QStringLiteral("ShowItems"),
+                             QStringList{QUrl::fromLocalFile(file.absoluteFilePath()).toString()}, QString());
+            if (reply.type() == QDBusMessage::ReplyMessage) {
+                return true;
+            }
+        }
+    }
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(file.absolutePath()));
+}
+
+bool NotificationAreaAvailable() {
+    if (const auto& available = GetSeams().notificationArea) {
+        return *available;
+    }
+    EnsureApplication();
+    return QSystemTrayIcon::isSystemTrayAvailable();
 }
 
 std::string DesktopFolder() {

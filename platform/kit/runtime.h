@@ -25,8 +25,9 @@ void DoEvents();
 // Hands a task from any thread to the window thread, which runs it as one of its messages (in the order
 // posted). A task posted before the application exists, or after it is gone, never runs.
 void PostToWindowThread(std::function<void()> task);
-// Waits ms milliseconds while the window messages keep running.
-void Sleep(int ms);
+// Waits ms milliseconds while the window messages keep running; with keepWindowsLive false the window thread
+// only waits (no handler can run meanwhile).
+void Sleep(int ms, bool keepWindowsLive = true);
 // Milliseconds since an arbitrary start, never going back.
 std::uint32_t TickCount();
 // Seeds the runtime's random generator; Random gives a number from low to high, each equally likely.
@@ -40,6 +41,12 @@ Size ScreenSize();
 bool StartProgram(std::string_view path, const std::vector<std::string>& args = {});
 // Opens a link with the desktop's handler. False when nothing could open it.
 bool OpenLink(std::string_view url);
+// Shows a file in the desktop's file manager, selected in its folder (the freedesktop FileManager1 call over
+// D-Bus); when no file manager answers, opens the folder with the desktop's handler. Never through a shell.
+// False when neither worked.
+bool ShowFileInFolder(std::string_view path);
+// True when the desktop has a notification area that can hold the program's icon.
+bool NotificationAreaAvailable();
 // The user's desktop folder.
 std::string DesktopFolder();
 

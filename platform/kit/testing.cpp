@@ -33,6 +33,12 @@ void SetProgramStarter(std::function<bool(const ProgramCall&)> starter) {
 void SetLinkOpener(std::function<bool(const std::string&)> opener) {
     GetSeams().link = std::move(opener);
 }
+void SetFileShower(std::function<bool(const std::string&)> shower) {
+    GetSeams().fileShower = std::move(shower);
+}
+void SetNotificationArea(std::optional<bool> available) {
+    GetSeams().notificationArea = available;
+}
 void SetSleeper(std::function<void(int)> sleeper) {
     GetSeams().sleeper = std::move(sleeper);
 }
@@ -89,6 +95,10 @@ Responder::Responder() {
         links.push_back(url);
         return linkOpenResult;
     });
+    SetFileShower([this](const std::string& path) {
+        shownFiles.push_back(path);
+        return fileShowResult;
+    });
     SetSleeper([this](int ms) { sleeps.push_back(ms); });
     SetExitHandler([this](int code) { exits.push_back(code); });
 }
@@ -100,6 +110,7 @@ Responder::~Responder() {
     SetMenuResponder({});
     SetProgramStarter({});
     SetLinkOpener({});
+    SetFileShower({});
     SetSleeper({});
     SetExitHandler({});
 }

@@ -42,6 +42,9 @@ void SetFolderResponder(std::function<std::string(const std::string& title)> res
 void SetMenuResponder(std::function<std::string(const MenuCall&)> responder);
 void SetProgramStarter(std::function<bool(const ProgramCall&)> starter);
 void SetLinkOpener(std::function<bool(const std::string& url)> opener);
+void SetFileShower(std::function<bool(const std::string& path)> shower);
+// Whether the desktop has a notification area; nullopt asks the desktop.
+void SetNotificationArea(std::optional<bool> available);
 void SetSleeper(std::function<void(int ms)> sleeper);
 // Runs after every DoEvents (lets a test act "while messages run").
 void SetDoEventsHook(std::function<void()> hook);
@@ -64,6 +67,7 @@ class Responder {
     std::deque<std::string> menuAnswers;               // default: dismissed
     bool programStartResult = true;
     bool linkOpenResult = true;
+    bool fileShowResult = true;
 
     // What was asked.
     std::vector<MessageBoxCall> messageBoxes;
@@ -72,6 +76,7 @@ class Responder {
     std::vector<MenuCall> menus;
     std::vector<ProgramCall> programs;
     std::vector<std::string> links;
+    std::vector<std::string> shownFiles;
     std::vector<int> sleeps;
     std::vector<int> exits;
 };

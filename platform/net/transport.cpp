@@ -64,6 +64,7 @@ struct Collector {
     Clock::time_point lastActivity = Clock::now();
     std::size_t maxBody = 0;
     bool tooLong = false;
+    std::size_t announcedLength = 0;  // the Content-Length of the answer under way, 0 when none
 };
 
 std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user) {
@@ -75,6 +76,7 @@ std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user
         c->headers.clear();
         c->body.clear();
         c->headerDone = false;
+        c->announcedLength = 0;
         ++c->statusLines;
         std::string_view status = line;
         while (!status.empty() && (status.back() == '\n' || status.back() == '\r'))
@@ -85,6 +87,10 @@ std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user
             space == std::string_view::npos ? 0 : std::strtol(c->statusLine.c_str() + space + 1, nullptr, 10);
     } else if (line == "\r\n" || line == "\n") {
         c->headerDone = true;
+        // A large body (a song) grows in place instead of being copied over and over as it arrives.
+        c->body.reserve(std::min(c->announcedLength, c->maxBody));
+    } else if (line.size() > 15 && strncasecmp(line.data(), "Content-Length:", 15) == 0) {
+        c->announcedLength = static_cast<std::size_t>(std::strtoull(line.data() + 15, nullptr, 10));
     }
     // Some servers end their header lines with a bare LF; the block is kept with CRLF line ends throughout.
     if (line.ends_with('\n') && !line.ends_with("\r\n")) {

@@ -1,12 +1,15 @@
 #include "player/main_window/main_window.h"
 
 #include "player/globals.h"
+#include "player/main_window/close_and_exit.h"
+#include "player/main_window/downloads.h"
 #include "player/main_window/effect_pads.h"
 #include "player/main_window/hover_feedback.h"
 #include "player/main_window/lyrics_panel.h"
 #include "player/main_window/online_search.h"
 #include "player/main_window/play_lists.h"
 #include "player/main_window/playback.h"
+#include "player/main_window/song_list_menu.h"
 #include "player/main_window/startup.h"
 #include "player/pending_hooks.h"
 
@@ -34,10 +37,13 @@ void MainWindow::AttachHandlers() {
     Get<kit::TransparentLabel>("透明标签1").On(kit::Event::LeftButtonDown, [](const kit::EventArgs&) {
         OnAvatarMouseDown();
     });
+    AttachTrayMenuHandlers(window_);
     AttachEffectBoardHandlers(window_);
     AttachLyricsHandlers(window_);
     AttachPlaylistHandlers(window_);
+    AttachSongListMenuHandlers(window_);
     AttachSearchHandlers(window_);
+    AttachDownloadHandlers(window_);
     AttachPlaybackHandlers(window_);
 }
 

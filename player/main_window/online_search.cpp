@@ -8,6 +8,7 @@
 #include "platform/kit/tooltip.h"
 #include "platform/net/calls.h"
 #include "player/globals.h"
+#include "player/main_window/downloads.h"
 #include "player/main_window/lyrics_panel.h"
 #include "player/main_window/main_window.h"
 #include "player/main_window/play_lists.h"
@@ -186,8 +187,12 @@ void AttachSearchHandlers(kit::Window& window) {
         }
         OnSearchResultListDoubleClick(args.index);
     });
-    list.On(kit::Event::ItemClick,
-            [](const kit::EventArgs& args) { OnSearchResultListIconClick(args.index, args.column); });
+    // A cell click raises the list's two click events: the download column's, then the play and add
+    // pictures'.
+    list.On(kit::Event::ItemClick, [](const kit::EventArgs& args) {
+        OnSearchResultListCellClick(args.index, args.column);
+        OnSearchResultListIconClick(args.index, args.column);
+    });
     list.On(kit::Event::ItemRightClick,
             [](const kit::EventArgs& args) { OnSearchResultListRightClick(args.index); });
     list.On(kit::Event::ItemHover,

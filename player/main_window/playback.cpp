@@ -10,6 +10,7 @@
 #include "player/main_window/play_lists.h"
 #include "player/main_window/saved_settings.h"
 #include "player/main_window/skin_pictures.h"
+#include "player/main_window/song_list_menu.h"
 #include "player/pending_hooks.h"
 #include "player/player_files.h"
 #include "services/defaults/defaults.h"

@@ -8,6 +8,7 @@
 #include "platform/process/process.h"
 #include "platform/profile/profile.h"
 #include "player/globals.h"
+#include "player/main_window/close_and_exit.h"
 #include "player/main_window/effect_pads.h"
 #include "player/main_window/main_window.h"
 #include "player/main_window/play_lists.h"

@@ -72,4 +72,8 @@ inline std::string ServiceUrl(std::string_view host, std::string_view pathAndQue
     return base + std::string(pathAndQuery);
 }
 
+// The maker's support account on the messenger, and the web host named in its chat links.
+inline constexpr char kSupportAccount[] = "800088888";
+inline constexpr char kMessengerWebHost[] = "sonaro.example.org";
+
 }  // namespace defaults

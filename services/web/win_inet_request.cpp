@@ -17,6 +17,10 @@ bool HasHttpPrefix(std::string_view url) {
     return url.size() >= 7 && strncasecmp(url.data(), "http://", 7) == 0;
 }
 
+bool HasHttpsPrefix(std::string_view url) {
+    return url.size() >= 8 && strncasecmp(url.data(), "https://", 8) == 0;
+}
+
 // The host part with its port: after "http://" up to the next "/", or before the first "/".
 std::string HostPart(std::string_view url) {
     if (HasHttpPrefix(url)) {
@@ -107,20 +111,26 @@ std::string HttpRequestWinInet(std::string_view url, const WinInetRequestArgs& a
     // An address with a line break would also break the Referer line apart.
     if (address.empty() || HasControlByte(address))
         return {};
-    const std::string host = UrlHost(address);
-    int port = UrlPort(address);
+    // Play addresses of the service may be https: they are split as the same address with "http://", and
+    // go out over TLS to port 443 unless they name another.
+    const bool secure = HasHttpsPrefix(address);
+    const std::string split = secure ? "http://" + address.substr(8) : address;
+    const std::string host = UrlHost(split);
+    int port = UrlPort(split);
+    if (secure && gbk::Find(HostPart(split), ":") < 0)
+        port = 443;
     if (port == 0)
         port = 80;
     if (!IsHostName(host) || port < 1 || port > 65535)
         return {};
-    const std::string path = net::EncodeUrl(codepage::GbkToUtf8(UrlPath(address)));
+    const std::string path = net::EncodeUrl(codepage::GbkToUtf8(UrlPath(split)));
     if (path.empty() || path.front() != '/')
         return {};
 
     net::InternetCall call;
     const bool post = LowerAscii(gbk::CutAtZero(args.method)) == "post";
     call.method = post ? args.method : "GET";
-    call.url = "http://" + host + ":" + std::to_string(port) + path;
+    call.url = (secure ? "https://" : "http://") + host + ":" + std::to_string(port) + path;
     if (args.proxy && !args.proxy->empty())
         call.proxy = *args.proxy;
 
@@ -151,7 +161,7 @@ std::string HttpRequestWinInet(std::string_view url, const WinInetRequestArgs& a
         *args.statusCode = static_cast<int>(answer.status);
     if (args.complete)
         *args.complete = answer.Complete();
-    return answer.body;
+    return std::move(answer.body);
 }
 
 bool IsInternetConnected() {

@@ -16,6 +16,8 @@ struct Seams {
     std::function<std::string(const testing::MenuCall&)> menu;
     std::function<bool(const testing::ProgramCall&)> program;
     std::function<bool(const std::string&)> link;
+    std::function<bool(const std::string&)> fileShower;
+    std::optional<bool> notificationArea;
     std::function<void(int)> sleeper;
     std::function<void()> doEventsHook;
     std::function<void(int)> exitHandler;

@@ -1,10 +1,16 @@
 #include "services/web/win_inet_request.h"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <thread>
 
 #include "platform/net/connection_check.h"
 #include "platform/net/pump.h"
@@ -281,6 +287,79 @@ TEST_F(WinInetTest, GarbageEndlessAndTricklingAnswersFail) {
     HttpRequestWinInet(server.Url("/trickle"));
     net::SetMessagePump({});
     EXPECT_GE(pumps, 10);
+}
+
+}  // namespace
+
+namespace {
+
+// A listener that keeps the first bytes a client sends on one connection, to see what protocol spoke.
+class FirstBytesListener {
+  public:
+    FirstBytesListener() {
+        fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        listen(fd_, 1);
+        socklen_t length = sizeof address;
+        getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length);
+        port_ = ntohs(address.sin_port);
+        thread_ = std::thread([this] {
+            pollfd waiting{fd_, POLLIN, 0};
+            if (poll(&waiting, 1, 5000) != 1) {
+                return;
+            }
+            const int client = accept(fd_, nullptr, nullptr);
+            char buffer[8] = {};
+            pollfd reading{client, POLLIN, 0};
+            if (poll(&reading, 1, 5000) == 1) {
+                const ssize_t n = recv(client, buffer, sizeof buffer, 0);
+                bytes_.assign(buffer, n > 0 ? static_cast<std::size_t>(n) : 0);
+            }
+            close(client);
+        });
+    }
+    ~FirstBytesListener() {
+        if (thread_.joinable()) {
+            thread_.join();
+        }
+        close(fd_);
+    }
+    int Port() const { return port_; }
+    // Waits for the connection to end and gives what came first.
+    std::string Bytes() {
+        if (thread_.joinable()) {
+            thread_.join();
+        }
+        return bytes_;
+    }
+
+  private:
+    int fd_ = -1;
+    int port_ = 0;
+    std::thread thread_;
+    std::string bytes_;
+};
+
+// A play address may be https: it goes out over TLS to the host and port it names (a TLS handshake record
+// starts with 0x16 0x03), not to a host called "https".
+TEST_F(WinInetTest, HttpsAddressesGoOutOverTls) {
+    for (const char* scheme : {"https://", "HTTPS://"}) {
+        FirstBytesListener listener;
+        const std::string url =
+            scheme + std::string("127.0.0.1:") + std::to_string(listener.Port()) + "/a.mp3";
+        int status = -1;
+        bool complete = true;
+        EXPECT_EQ(HttpRequestWinInet(url, {.statusCode = &status, .complete = &complete}), "");
+        EXPECT_EQ(status, 0);
+        EXPECT_FALSE(complete);
+        const std::string first = listener.Bytes();
+        ASSERT_GE(first.size(), 2u) << scheme;
+        EXPECT_EQ(first[0], '\x16') << scheme;
+        EXPECT_EQ(first[1], '\x03') << scheme;
+    }
 }
 
 }  // namespace
