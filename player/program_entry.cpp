@@ -4,7 +4,6 @@
 #include "platform/net/pump.h"
 #include "player/globals.h"
 #include "player/main_window/main_window.h"
-#include "player/pending_hooks.h"
 #include "player/splash_window/splash_window.h"
 #include "services/desktop_lyrics/desktop_lyrics_window.h"
 

@@ -8,7 +8,6 @@
 #include "player/main_window/main_window.h"
 #include "player/main_window/play_lists.h"
 #include "player/main_window/saved_settings.h"
-#include "player/pending_hooks.h"
 #include "player/player_files.h"
 #include "player/settings_window/settings_window.h"
 #include "player/skin_window/skin_window.h"

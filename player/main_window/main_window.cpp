@@ -11,7 +11,6 @@
 #include "player/main_window/playback.h"
 #include "player/main_window/song_list_menu.h"
 #include "player/main_window/startup.h"
-#include "player/pending_hooks.h"
 
 MainWindow::MainWindow() : window_(MainWindowForm()) {
     using Role = kit::SkinControl::CaptionRole;

@@ -14,7 +14,6 @@
 #include "player/main_window/play_lists.h"
 #include "player/main_window/playback.h"
 #include "player/main_window/skin_pictures.h"
-#include "player/pending_hooks.h"
 #include "services/defaults/defaults.h"
 #include "services/text/code_page_helpers.h"
 #include "services/text/text_helpers.h"

@@ -11,7 +11,6 @@
 #include "player/main_window/saved_settings.h"
 #include "player/main_window/skin_pictures.h"
 #include "player/main_window/song_list_menu.h"
-#include "player/pending_hooks.h"
 #include "player/player_files.h"
 #include "services/defaults/defaults.h"
 #include "services/music/music_client.h"

@@ -8,7 +8,6 @@
 #include "player/main_window/play_lists.h"
 #include "player/main_window/playback.h"
 #include "player/main_window/skin_pictures.h"
-#include "player/pending_hooks.h"
 #include "player/player_files.h"
 #include "services/music/music_client.h"
 

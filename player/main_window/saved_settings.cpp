@@ -11,7 +11,6 @@
 #include "player/main_window/main_window.h"
 #include "player/main_window/playback.h"
 #include "player/main_window/skin_pictures.h"
-#include "player/pending_hooks.h"
 #include "player/player_files.h"
 
 namespace {

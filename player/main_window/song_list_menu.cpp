@@ -11,7 +11,6 @@
 #include "player/main_window/online_search.h"
 #include "player/main_window/play_lists.h"
 #include "player/main_window/skin_pictures.h"
-#include "player/pending_hooks.h"
 #include "services/text/text_helpers.h"
 
 namespace {

@@ -14,7 +14,6 @@
 #include "player/main_window/play_lists.h"
 #include "player/main_window/saved_settings.h"
 #include "player/main_window/skin_pictures.h"
-#include "player/pending_hooks.h"
 #include "player/player_files.h"
 #include "player/splash_window/splash_window.h"
 #include "player/update_check/update_check.h"

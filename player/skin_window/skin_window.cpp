@@ -12,7 +12,6 @@
 #include "player/main_window/saved_settings.h"
 #include "player/main_window/skin_pictures.h"
 #include "player/main_window/startup.h"
-#include "player/pending_hooks.h"
 #include "player/player_files.h"
 #include "player/skin_window/skin_hover.h"
 

@@ -11,7 +11,6 @@
 #include "player/main_window/play_lists.h"
 #include "player/main_window/playback.h"
 #include "player/main_window/skin_pictures.h"
-#include "player/pending_hooks.h"
 #include "services/music/music_client.h"
 #include "tests/player/list_input.h"
 #include "tests/player/mouse.h"

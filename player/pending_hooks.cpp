@@ -1,1 +1,0 @@
-#include "player/pending_hooks.h"
