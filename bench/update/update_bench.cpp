@@ -2,12 +2,17 @@
 //  - the download by the updater's downloader from the local fake servers (127.0.0.1) into a file, next to a
 //    plain copy of the same bytes from file to file (goal: the download within 2x of the copy). The
 //    byte-level listener sends the answer in one go, so its time is the downloader's own; the scripted server
-//    (the HTTP library the tests use) is shown beside it and is itself slower at sending 50 MB;
+//    (the HTTP library the tests use) is shown beside it and is itself slower at sending 50 MB. A bare socket
+//    read of the listener's answer into a file (no HTTP library) shows what the local line and the file
+//    writes cost by themselves: the floor under any downloader here;
 //  - the signature check of the signed 50 MB package: in memory, and from the file as the updater does it
 //    (read, check, cut the block off, set the run bit) (goal: under 150 ms).
 // Usage: update_bench [megabytes] [runs]. Prints the median of the runs.
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <stdlib.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -73,6 +78,41 @@ double TimeDownload(const std::string& url, const fs::path& target) {
     return final == download::kEventComplete ? Ms(elapsed) : -1;
 }
 
+// The listener's whole answer read from a bare socket into a file, 1 MB at a time; its time in ms, or -1 when
+// fewer than `least` bytes came.
+double TimeSocketRead(int port, const fs::path& target, std::size_t least) {
+    const auto start = Clock::now();
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const std::string request = "GET /package.bin HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    const int out = open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    std::size_t total = 0;
+    bool ok = fd >= 0 && out >= 0 &&
+              connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+              send(fd, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size());
+    std::vector<char> buffer(1 << 20);
+    while (ok) {
+        const ssize_t got = recv(fd, buffer.data(), buffer.size(), 0);
+        if (got <= 0) {
+            ok = got == 0;
+            break;
+        }
+        total += static_cast<std::size_t>(got);
+        ok = write(out, buffer.data(), static_cast<std::size_t>(got)) == got;
+    }
+    if (fd >= 0) {
+        close(fd);
+    }
+    if (out >= 0) {
+        close(out);
+    }
+    const auto elapsed = Clock::now() - start;
+    return ok && total >= least ? Ms(elapsed) : -1;
+}
+
 // A copy that moves the bytes through the program, 64 KB at a time, as a download's bytes go.
 bool CopyThroughMemory(const fs::path& from, const fs::path& to) {
     const int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
@@ -130,7 +170,7 @@ int main(int argc, char** argv) {
         "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nContent-Length: " +
         std::to_string(package.size()) + "\r\nConnection: close\r\n\r\n" + package);
 
-    std::vector<double> downloads, scripted, copies, userCopies, checks, prepares;
+    std::vector<double> downloads, scripted, bareReads, copies, userCopies, checks, prepares;
     for (int run = 0; run < runs; ++run) {
         const fs::path downloaded = work / "XXX.tmp";
         for (auto [url, times] : {std::pair{raw.Url("/package.bin"), &downloads},
@@ -143,6 +183,14 @@ int main(int argc, char** argv) {
             times->push_back(download);
             fs::remove(downloaded);
         }
+
+        const double bareRead = TimeSocketRead(raw.Port(), downloaded, package.size());
+        if (bareRead < 0) {
+            std::fprintf(stderr, "the bare socket read did not complete\n");
+            return 1;
+        }
+        bareReads.push_back(bareRead);
+        fs::remove(downloaded);
 
         const fs::path copy = work / "copy";
         auto start = Clock::now();
@@ -182,12 +230,16 @@ int main(int argc, char** argv) {
                 mb / download * 1000);
     std::printf("download from 127.0.0.1: %8.1f ms  (%7.1f MB/s)  scripted server\n", Median(scripted),
                 mb / Median(scripted) * 1000);
+    std::printf("bare socket read to file: %7.1f ms  (%7.1f MB/s)  byte-level listener, 1 MB reads\n",
+                Median(bareReads), mb / Median(bareReads) * 1000);
     const double userCopy = Median(userCopies);
     std::printf("plain file copy:         %8.1f ms  (%7.1f MB/s)  in the kernel\n", copy, mb / copy * 1000);
     std::printf("plain file copy:         %8.1f ms  (%7.1f MB/s)  through memory, 64 KB reads\n", userCopy,
                 mb / userCopy * 1000);
     std::printf("download / copy:         %8.2f x   (%.2f x the copy through memory; goal: within 2x)\n",
                 download / copy, download / userCopy);
+    std::printf("bare read / copy:        %8.2f x   (the local line and file writes alone)\n",
+                Median(bareReads) / copy);
     std::printf("signature check, memory: %8.1f ms  (goal: under 150 ms)\n", Median(checks));
     std::printf("signature check, file:   %8.1f ms  (open, check, cut the block, run bit)\n",
                 Median(prepares));

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 
@@ -14,6 +15,18 @@
 
 namespace download {
 
+namespace {
+
+// libcurl hands the body over in pieces of at most 16 KB, and a small receive buffer means a poll and a read
+// for every few KB: a local 50 MB package then spends most of its time in system calls. The receive buffer
+// is at least this large, and the bytes reach the file in writes of this size, or sooner when they have
+// waited this long, so the file's length (the progress shown once a second) keeps up on a slow line.
+constexpr std::size_t kMinReceiveBytes = std::size_t(512) << 10;
+constexpr std::size_t kWriteBatchBytes = std::size_t(1) << 20;
+constexpr std::chrono::milliseconds kWriteBatchAge{200};
+
+}  // namespace
+
 // One transfer of the task, from `offset` on.
 struct CurlDownloader::Attempt {
     CurlDownloader* owner = nullptr;
@@ -21,7 +34,9 @@ struct CurlDownloader::Attempt {
     CURL* curl = nullptr;
     int fd = -1;
     std::int64_t offset = 0;   // bytes the file held when this attempt began
-    std::int64_t written = 0;  // bytes this attempt added
+    std::int64_t written = 0;  // bytes this attempt took in; the last `pending` of them not yet in the file
+    std::string pending;
+    std::chrono::steady_clock::time_point pendingSince;
     bool* totalReported = nullptr;
     bool tooLarge = false;
     bool writeFailed = false;
@@ -31,7 +46,12 @@ struct CurlDownloader::Attempt {
     }
 
     static int OnProgress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-        return static_cast<Attempt*>(self)->owner->abort_ ? 1 : 0;
+        Attempt* attempt = static_cast<Attempt*>(self);
+        // Bytes held back while the line is idle still reach the file.
+        if (attempt->owner->abort_ || !attempt->FlushIfDue()) {
+            return 1;
+        }
+        return 0;
     }
 
     size_t Write(const char* data, size_t length) {
@@ -57,23 +77,42 @@ struct CurlDownloader::Attempt {
             tooLarge = true;
             return 0;
         }
+        if (pending.empty()) {
+            pendingSince = std::chrono::steady_clock::now();
+        }
+        pending.append(data, length);
+        written += static_cast<std::int64_t>(length);
+        owner->sinceQuery_ += static_cast<std::int64_t>(length);
+        return FlushIfDue() ? length : 0;
+    }
+
+    bool FlushIfDue() {
+        if (pending.empty() || (pending.size() < kWriteBatchBytes &&
+                                std::chrono::steady_clock::now() - pendingSince < kWriteBatchAge)) {
+            return true;
+        }
+        return Flush();
+    }
+
+    // Puts the bytes taken in so far into the file; false (and writeFailed) when the file refuses them.
+    bool Flush() {
+        const std::int64_t at = offset + written - static_cast<std::int64_t>(pending.size());
         std::size_t done = 0;
-        while (done < length) {
+        while (done < pending.size()) {
             const ssize_t put =
-                pwrite(fd, data + done, length - done, static_cast<off_t>(offset + written + done));
+                pwrite(fd, pending.data() + done, pending.size() - done, static_cast<off_t>(at + done));
             if (put < 0 && errno == EINTR) {
                 continue;
             }
             if (put <= 0) {
                 writeFailed = true;
-                return 0;
+                return false;
             }
             done += static_cast<std::size_t>(put);
         }
-        written += static_cast<std::int64_t>(length);
+        pending.clear();
         owner->downloaded_ = offset + written;
-        owner->sinceQuery_ += static_cast<std::int64_t>(length);
-        return length;
+        return true;
     }
 };
 
@@ -177,9 +216,10 @@ void CurlDownloader::Run(TaskParam task) {
         curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
         curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME,
                          static_cast<long>(task.idleTimeoutMs > 0 ? (task.idleTimeoutMs + 999) / 1000 : 20));
-        if (task.bufferBytes > 0) {
-            curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, static_cast<long>(task.bufferBytes));
-        }
+        curl_easy_setopt(
+            curl, CURLOPT_BUFFERSIZE,
+            static_cast<long>(std::max<std::size_t>(
+                task.bufferBytes > 0 ? static_cast<std::size_t>(task.bufferBytes) : 0, kMinReceiveBytes)));
         curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Attempt::OnData);
         curl_easy_setopt(curl, CURLOPT_WRITEDATA, &state);
         curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
@@ -188,7 +228,10 @@ void CurlDownloader::Run(TaskParam task) {
         if (offset > 0) {
             curl_easy_setopt(curl, CURLOPT_RESUME_FROM_LARGE, static_cast<curl_off_t>(offset));
         }
+        state.pending.reserve(kWriteBatchBytes);
         const CURLcode result = curl_easy_perform(curl);
+        // What arrived before a cut is kept, so the next attempt resumes after it.
+        state.Flush();
         long status = 0;
         curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
         curl_off_t expected = -1;

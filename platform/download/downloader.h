@@ -34,8 +34,9 @@ using EventCallback = std::function<int(int event, std::int64_t arg2, std::int64
 
 // The task record: twenty members in their order. This downloader reads the source (2), the local file (3),
 // the attempts (6), the connect time-out (8), the idle time-out (10: no byte for that long ends an attempt),
-// the delay between attempts (11), the receive buffer size (12) and the callback (15). Members 4 and 5 (a
-// file server's login) are never sent: only http and https are fetched. The others are kept as given.
+// the delay between attempts (11), the receive buffer size (12; never below 512 KB, for speed) and the
+// callback (15). Members 4 and 5 (a file server's login) are never sent: only http and https are fetched. The
+// others are kept as given.
 struct TaskParam {
     int setting1 = 1;                                              // 1
     std::string source;                                            // 2: http:// or https:// address (GBK)
