@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "bench/support/program_copy.h"
+#include "bench/support/thread_cpu.h"
 #include "platform/audio/audio_control.h"
 #include "platform/files/files.h"
 #include "platform/kit/runtime.h"
@@ -121,36 +122,53 @@ int main(int argc, char** argv) {
                 latencies[latencies.size() / 2], latencies.front(), latencies.back());
 
     // 2. CPU per second of wall time: the song alone, then the song and a pad clip together (the clip is
-    // clicked again whenever it ends), then nothing playing, for comparison.
+    // clicked again whenever it ends), then nothing playing, for comparison. The benchmark itself looks every
+    // 100 ms whether the clip ended: its own wake-ups cost CPU too, and are part of the figure.
     kit::IconList& pads = Main().Get<kit::IconList>("图标列表框_音效容器");
     kit::EventArgs pad;
     pad.index = 1;
+    struct Figure {
+        double total = 0;
+        bench::CpuSplit split;
+    };
     auto measure = [&](bool withClip, int& clicks) {
         clicks = 0;
         const double cpuStart = CpuSeconds();
+        const auto threadsStart = bench::ThreadCpuTimes();
         const long long wallStart = bench::NowNs();
         while (bench::NowNs() - wallStart < static_cast<long long>(seconds * 1e9)) {
             if (withClip && G().gAudioEngine->IsActive(G().gEffectStream) == 0) {
                 pads.Raise(kit::Event::ItemClick, pad);
                 ++clicks;
             }
-            usleep(20000);
+            usleep(100000);
         }
-        return 100.0 * (CpuSeconds() - cpuStart) / ((bench::NowNs() - wallStart) / 1e9);
+        const double wall = (bench::NowNs() - wallStart) / 1e9;
+        Figure figure;
+        figure.total = 100.0 * (CpuSeconds() - cpuStart) / wall;
+        figure.split = bench::SplitCpu(threadsStart, bench::ThreadCpuTimes(), wall);
+        return figure;
+    };
+    auto report = [](const char* what, const Figure& f) {
+        std::printf(
+            "  %-28s %5.2f %% of one core (sound output thread %.2f, main thread %.2f, others %.2f)\n", what,
+            f.total, f.split.audio, f.split.main, f.split.other);
     };
     int clicks = 0;
-    const double songAlone = measure(false, clicks);
-    const double together = measure(true, clicks);
+    const Figure songAlone = measure(false, clicks);
+    const Figure together = measure(true, clicks);
     const bool songPlaying = G().gAudioEngine->IsActive(G().gMusicStream) == 1;
     StopCurrentPlayback();
     pads.Raise(kit::Event::ItemClick, kit::EventArgs{});
     G().gAudioEngine->Stop(G().gEffectStream);
+    usleep(200000);
     int none = 0;
-    const double idle = measure(false, none);
-    std::printf(
-        "CPU, %.0f s each: song alone %.2f %%, song and pad clip together %.2f %% (%d clip starts), "
-        "nothing playing %.2f %% of one core\n",
-        seconds, songAlone, together, clicks, idle);
+    const Figure idle = measure(false, none);
+    std::printf("CPU, %.0f s each:\n", seconds);
+    report("song alone", songAlone);
+    report("song and pad clip together", together);
+    report("nothing playing", idle);
+    std::printf("  (%d clip starts)\n", clicks);
     std::printf("song still playing: %s\n", songPlaying ? "yes" : "no");
     ReleaseGlobals();
     audio::Shutdown();
