@@ -11,7 +11,7 @@
 namespace sonaro::audio {
 namespace {
 
-constexpr int kBufferFrames = 512;  // about 12 ms a block
+constexpr int kBufferFrames = 2048;  // about 46 ms a block
 
 class SdlOutput : public Output {
   public:
