@@ -42,8 +42,8 @@ void AdvanceFrames(int64_t frames);
 void AdvanceMilliseconds(int64_t milliseconds);  // frames = milliseconds * 44100 / 1000
 
 // What a device mixed (any output): from StartRecording on, every block the device mixes is kept, after
-// volumes and saturation, as interleaved stereo samples (an idle device mixes no blocks). TakeRecording hands the kept samples over and
-// starts afresh. `device` is the number given to BASS_Init (-1 means 1).
+// volumes and saturation, as interleaved stereo samples (an idle device mixes no blocks). TakeRecording hands
+// the kept samples over and starts afresh. `device` is the number given to BASS_Init (-1 means 1).
 void StartRecording(int device);
 std::vector<int16_t> TakeRecording(int device);
 void StopRecording(int device);
