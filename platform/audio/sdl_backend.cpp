@@ -11,7 +11,10 @@
 namespace sonaro::audio {
 namespace {
 
-constexpr int kBufferFrames = 2048;  // about 46 ms a block
+// About 46 ms a block. SDL's thread wakes once a block while anything plays, and each wake-up, not the
+// mixing, is most of what playback costs; a clip started while nothing plays is mixed at once (the idle
+// output wakes for it), one started beside a song waits for the song's next block.
+constexpr int kBufferFrames = 2048;
 
 class SdlOutput : public Output {
   public:

@@ -677,6 +677,12 @@ class SoundLayer {
             busy_ = {};
             mixedFrames_ = 0;
         }
+        if (!playing) {
+            // The output goes idle and mixes nothing: no time is spent until a stream plays again.
+            cpuPercent_ = 0.0f;
+            busy_ = {};
+            mixedFrames_ = 0;
+        }
         return playing;
     }
 

@@ -302,6 +302,7 @@ TEST_F(ManualClockTest, OutputGoesIdleWhenNothingPlaysAndWakesOnPlay) {
     EXPECT_EQ(BASS_ChannelIsActive(h), BASS_ACTIVE_STOPPED);
     EXPECT_EQ(BASS_ChannelGetPosition(h, BASS_POS_BYTE), BASS_ChannelGetLength(h, BASS_POS_BYTE));
     EXPECT_EQ(audio::TakeRecording(1).size(), 2u * 1024 * static_cast<size_t>((left + 1023) / 1024));
+    EXPECT_EQ(BASS_GetCPU(), 0.0f) << "an idle output spends no mixing time";
 
     // Another stream on the idle device is mixed from its first frame; a stream of another device does not
     // wake this one.
