@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "bench/support/program_copy.h"
+#include "bench/support/thread_cpu.h"
 #include "platform/audio/audio_control.h"
 #include "platform/files/files.h"
 #include "platform/kit/runtime.h"
@@ -125,32 +126,73 @@ int main(int argc, char** argv) {
     kit::IconList& pads = Main().Get<kit::IconList>("图标列表框_音效容器");
     kit::EventArgs pad;
     pad.index = 1;
-    auto measure = [&](bool withClip, int& clicks) {
+    // The song's own pace says whether it glitched: its position moves with the wall clock (SDL's dummy
+    // output runs a little fast), and it never stalls waiting for data.
+    struct Figure {
+        double total = 0;
+        bench::CpuSplit split;
+        double songSeconds = 0;
+        int stalls = 0;
+    };
+    // The benchmark wakes as seldom as it can, since its own wake-ups count too: once a second to look at the
+    // song, and when the clip is due to end (its remaining length, plus 5 ms) to click it again; with nothing
+    // to watch it sleeps through the whole period.
+    auto measure = [&](bool withClip, int& clicks, bool watch = true) {
         clicks = 0;
         const double cpuStart = CpuSeconds();
+        const auto threadsStart = bench::ThreadCpuTimes();
         const long long wallStart = bench::NowNs();
-        while (bench::NowNs() - wallStart < static_cast<long long>(seconds * 1e9)) {
-            if (withClip && G().gAudioEngine->IsActive(G().gEffectStream) == 0) {
-                pads.Raise(kit::Event::ItemClick, pad);
-                ++clicks;
+        const long long wallEnd = wallStart + static_cast<long long>(seconds * 1e9);
+        const int64_t songStart = G().gAudioEngine->GetPosition(G().gMusicStream);
+        int stalls = 0;
+        for (long long now = wallStart; now < wallEnd; now = bench::NowNs()) {
+            stalls += G().gAudioEngine->IsActive(G().gMusicStream) == 2 ? 1 : 0;
+            long long sleepNs = watch ? 1000000000LL : wallEnd - now;
+            if (withClip) {
+                if (G().gAudioEngine->IsActive(G().gEffectStream) == 0) {
+                    pads.Raise(kit::Event::ItemClick, pad);
+                    ++clicks;
+                }
+                const QWORD length = BASS_ChannelGetLength(G().gEffectStream, BASS_POS_BYTE);
+                const QWORD at = BASS_ChannelGetPosition(G().gEffectStream, BASS_POS_BYTE);
+                if (length != BASS_QWORD_FAIL && at != BASS_QWORD_FAIL && at <= length) {
+                    sleepNs = std::min(sleepNs,
+                                       static_cast<long long>((length - at) / 4 * 1e9 / 44100) + 5000000LL);
+                }
             }
-            usleep(20000);
+            usleep(static_cast<useconds_t>(
+                std::clamp(std::min(sleepNs, wallEnd - now), 1000000LL, 1000000000LL) / 1000));
         }
-        return 100.0 * (CpuSeconds() - cpuStart) / ((bench::NowNs() - wallStart) / 1e9);
+        const double wall = (bench::NowNs() - wallStart) / 1e9;
+        Figure figure;
+        figure.total = 100.0 * (CpuSeconds() - cpuStart) / wall;
+        figure.split = bench::SplitCpu(threadsStart, bench::ThreadCpuTimes(), wall);
+        figure.songSeconds = (G().gAudioEngine->GetPosition(G().gMusicStream) - songStart) / (44100.0 * 4);
+        figure.stalls = stalls;
+        return figure;
+    };
+    auto report = [](const char* what, const Figure& f) {
+        std::printf(
+            "  %-28s %5.2f %% of one core (sound output thread %.2f, main thread %.2f, others %.2f)\n", what,
+            f.total, f.split.audio, f.split.main, f.split.other);
     };
     int clicks = 0;
-    const double songAlone = measure(false, clicks);
-    const double together = measure(true, clicks);
+    const Figure songAlone = measure(false, clicks);
+    const Figure together = measure(true, clicks);
     const bool songPlaying = G().gAudioEngine->IsActive(G().gMusicStream) == 1;
     StopCurrentPlayback();
     pads.Raise(kit::Event::ItemClick, kit::EventArgs{});
     G().gAudioEngine->Stop(G().gEffectStream);
+    usleep(200000);
     int none = 0;
-    const double idle = measure(false, none);
-    std::printf(
-        "CPU, %.0f s each: song alone %.2f %%, song and pad clip together %.2f %% (%d clip starts), "
-        "nothing playing %.2f %% of one core\n",
-        seconds, songAlone, together, clicks, idle);
+    const Figure idle = measure(false, none, false);
+    std::printf("CPU, %.0f s each:\n", seconds);
+    report("song alone", songAlone);
+    report("song and pad clip together", together);
+    report("nothing playing", idle);
+    std::printf("  (%d clip starts)\n", clicks);
+    std::printf("song played %.2f s in %.0f s alone and %.2f s beside the clip; seen stalled %d times\n",
+                songAlone.songSeconds, seconds, together.songSeconds, songAlone.stalls + together.stalls);
     std::printf("song still playing: %s\n", songPlaying ? "yes" : "no");
     ReleaseGlobals();
     audio::Shutdown();

@@ -36,13 +36,14 @@ bool IsManualClock();
 
 // Manual clock only (no effect otherwise): every started device mixes this much sound now, in blocks of at
 // most 1024 frames, on the calling thread. Positions move by exactly this much for every stream that has
-// data.
+// data. As a real output does, a device goes idle after a block in which nothing was left playing, and
+// mixes nothing (no block recorded or observed) until a stream of it plays again.
 void AdvanceFrames(int64_t frames);
 void AdvanceMilliseconds(int64_t milliseconds);  // frames = milliseconds * 44100 / 1000
 
 // What a device mixed (any output): from StartRecording on, every block the device mixes is kept, after
-// volumes and saturation, as interleaved stereo samples. TakeRecording hands the kept samples over and
-// starts afresh. `device` is the number given to BASS_Init (-1 means 1).
+// volumes and saturation, as interleaved stereo samples (an idle device mixes no blocks). TakeRecording hands
+// the kept samples over and starts afresh. `device` is the number given to BASS_Init (-1 means 1).
 void StartRecording(int device);
 std::vector<int16_t> TakeRecording(int device);
 void StopRecording(int device);

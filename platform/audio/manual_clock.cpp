@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/audio/idle_gate.h"
+
 namespace sonaro::audio {
 
 class ManualOutput : public Output {
@@ -15,16 +17,23 @@ class ManualOutput : public Output {
         return true;
     }
     void Stop() override { started_ = false; }
+    void Wake() override { gate_.Wake(); }
 
     int device() const { return device_; }
     bool started() const { return started_; }
-    void Render(int16_t* out, int frames) { render_(out, frames); }
+    // An idle output is passed over, as a real one does not wake while nothing plays.
+    void Render(int16_t* out, int frames) {
+        if (std::optional<uint64_t> seen = gate_.TryBeforeRender()) {
+            gate_.AfterRender(*seen, render_(out, frames));
+        }
+    }
 
   private:
     ManualClockBackend* backend_;
     int device_;
     RenderFunction render_;
     bool started_ = false;
+    IdleGate gate_;
 };
 
 std::string ManualClockBackend::DeviceName(int device) {

@@ -9,9 +9,14 @@
 //   2. Start() begins pulling: from then on `render` is called, from the output's own thread (the sound
 //      system's callback thread, a pacing thread, or the thread that advances a manual clock), each call
 //      asking for a block of frames, until Stop() returns.
-//   3. Stop() waits for a render call in progress to finish; after it returns `render` is not called again.
-//      Start() may follow again.
-//   4. Destroying an Output stops it and closes the device.
+//   3. Idle: when `render` returns false (nothing plays on the device; the block it filled is silence), the
+//      output stops pulling: no further render call, no wake-up of its thread, until Wake(). The device stays
+//      open meanwhile, so Wake() makes the next render call follow at once, without opening anything. Wake()
+//      may come from any thread and may be called under a lock that `render` takes (it takes only the
+//      output's own); a Wake() that comes while a render call runs keeps the output pulling.
+//   4. Stop() waits for a render call in progress to finish; after it returns `render` is not called again.
+//      Start() may follow again; an output that was idle stays idle until Wake().
+//   5. Destroying an Output stops it and closes the device.
 // Whoever calls Start, Stop or the destructor must not hold a lock that `render` takes.
 #include <cstdint>
 #include <functional>
@@ -24,14 +29,17 @@ inline constexpr int kSampleRate = 44100;
 inline constexpr int kChannels = 2;
 inline constexpr int kBytesPerFrame = 4;
 
-// Fills `frames` frames at `out` (interleaved stereo).
-using RenderFunction = std::function<void(int16_t* out, int frames)>;
+// Fills `frames` frames at `out` (interleaved stereo). True while something plays on the device (the next
+// block is wanted); false when nothing does, which lets the output go idle (see above).
+using RenderFunction = std::function<bool(int16_t* out, int frames)>;
 
 class Output {
   public:
     virtual ~Output() = default;
     virtual bool Start() = 0;
     virtual void Stop() = 0;
+    // Something may play again: an idle output pulls again at once.
+    virtual void Wake() = 0;
 };
 
 class Backend {

@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/audio/idle_gate.h"
 #include "platform/audio/output.h"
 
 namespace sonaro::audio {
@@ -34,21 +35,34 @@ class PacedSilentOutput : public Output {
             stop_ = true;
         }
         wake_.notify_all();
+        gate_.Hold(true);
         if (thread_.joinable()) {
             thread_.join();
         }
+        gate_.Hold(false);
     }
+
+    void Wake() override { gate_.Wake(); }
 
   private:
     void Run() {
         std::vector<int16_t> block(kBlockFrames * kChannels);
+        const auto period = std::chrono::microseconds(1000000LL * kBlockFrames / kSampleRate);
         auto next = std::chrono::steady_clock::now();
         std::unique_lock<std::mutex> lock(mutex_);
         while (!stop_) {
             lock.unlock();
-            render_(block.data(), kBlockFrames);
+            // Asleep here while idle; after a wait the pace starts afresh rather than catching up.
+            std::optional<uint64_t> seen = gate_.BeforeRender();
+            if (seen) {
+                auto now = std::chrono::steady_clock::now();
+                if (now - next > 10 * period) {
+                    next = now;
+                }
+                gate_.AfterRender(*seen, render_(block.data(), kBlockFrames));
+            }
             lock.lock();
-            next += std::chrono::microseconds(1000000LL * kBlockFrames / kSampleRate);
+            next += period;
             wake_.wait_until(lock, next, [this] { return stop_; });
         }
     }
@@ -57,6 +71,7 @@ class PacedSilentOutput : public Output {
     std::mutex mutex_;
     std::condition_variable wake_;
     bool stop_ = false;
+    IdleGate gate_;
     std::thread thread_;
 };
 

@@ -132,8 +132,8 @@ class SoundLayer {
             tLastError = BASS_OK;
             return true;
         }
-        std::unique_ptr<Output> output =
-            backend.Open(device, [this, device](int16_t* out, int frames) { Render(device, out, frames); });
+        std::unique_ptr<Output> output = backend.Open(
+            device, [this, device](int16_t* out, int frames) { return Render(device, out, frames); });
         if (output == nullptr || !output->Start()) {
             return Fail(BASS_ERROR_DRIVER);
         }
@@ -441,6 +441,23 @@ class SoundLayer {
         return action(*it->second);
     }
 
+    // Runs `action` on the stream under the lock, then wakes the stream's output when it plays.
+    template <typename Action>
+    bool WithStreamThenWake(HSTREAM handle, Action action) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        auto it = streams_.find(handle);
+        if (it == streams_.end()) {
+            tLastError = BASS_ERROR_HANDLE;
+            return false;
+        }
+        tLastError = BASS_OK;
+        bool done = action(*it->second);
+        if (done) {
+            WakeOutputLocked(it->second->device());
+        }
+        return done;
+    }
+
     // ---- control -------------------------------------------------------------------------------------
 
     void UseBackend(bool manual, std::vector<std::string> names) {
@@ -604,16 +621,27 @@ class SoundLayer {
         return handle;
     }
 
-    // The mixer: every playing stream of the device, at its volume, summed and saturated.
-    void Render(int device, int16_t* out, int frames) {
+    // A stream that starts playing wakes its device's output, which goes idle while nothing plays. Under the
+    // lock: the output's wake takes only its own.
+    void WakeOutputLocked(int device) {
+        auto d = devices_.find(device);
+        if (d != devices_.end() && d->second.output != nullptr) {
+            d->second.output->Wake();
+        }
+    }
+
+    // The mixer: every playing stream of the device, at its volume, summed and saturated. True while a
+    // stream of the device still plays (or waits for data); false lets the output go idle.
+    bool Render(int device, int16_t* out, int frames) {
         auto started = std::chrono::steady_clock::now();
         std::lock_guard<std::mutex> lock(mutex_);
         int samples = frames * kChannels;
         auto d = devices_.find(device);
         if (d == devices_.end() || !d->second.initialised) {
             std::memset(out, 0, sizeof(int16_t) * samples);
-            return;
+            return false;
         }
+        bool playing = false;
         mix_.assign(samples, 0.0f);
         decoded_.resize(samples);
         for (auto& [handle, stream] : streams_) {
@@ -626,6 +654,7 @@ class SoundLayer {
             for (int i = 0; i < n * kChannels; ++i) {
                 mix_[i] += decoded_[i] * volume;
             }
+            playing = playing || stream->ActiveState() != BASS_ACTIVE_STOPPED;
         }
         float master = d->second.master;
         for (int i = 0; i < samples; ++i) {
@@ -648,6 +677,13 @@ class SoundLayer {
             busy_ = {};
             mixedFrames_ = 0;
         }
+        if (!playing) {
+            // The output goes idle and mixes nothing: no time is spent until a stream plays again.
+            cpuPercent_ = 0.0f;
+            busy_ = {};
+            mixedFrames_ = 0;
+        }
+        return playing;
     }
 
     std::mutex api_;
@@ -824,9 +860,8 @@ bool BASS_StreamFree(HSTREAM handle) {
 }
 
 bool BASS_ChannelPlay(HSTREAM handle, bool restart) {
-    return Layer().WithStream(
-        handle, [&](Stream& s) { return s.Play(restart) ? true : sonaro::audio::Fail(BASS_ERROR_POSITION); },
-        false);
+    return Layer().WithStreamThenWake(
+        handle, [&](Stream& s) { return s.Play(restart) ? true : sonaro::audio::Fail(BASS_ERROR_POSITION); });
 }
 
 bool BASS_ChannelPause(HSTREAM handle) {

@@ -21,6 +21,9 @@ int Stream::Produce(int16_t* out, int frames) {
     int n = decoder_.Decode(src.Data(), src.Available(), src.complete, out, frames, &status);
     position_ += n;
     src.consumed.store(decoder_.Fed());
+    if (download_ != nullptr) {
+        download_->Nudge();
+    }
     Remember(out, n);
     if (status == Mp3Decoder::Status::kEnd) {
         state_ = State::kStopped;

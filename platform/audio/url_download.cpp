@@ -103,6 +103,17 @@ UrlDownload::UrlDownload(std::string url, uint64_t offset, Callbacks callbacks)
     thread_ = std::thread([this] { Run(); });
 }
 
+void UrlDownload::Nudge() {
+    if (!held_.load() || !callbacks_.wantMore()) {
+        return;
+    }
+    held_.store(false);
+    std::lock_guard<std::mutex> lock(wakeMutex_);
+    if (multi_ != nullptr) {
+        curl_multi_wakeup(static_cast<CURLM*>(multi_));
+    }
+}
+
 UrlDownload::~UrlDownload() {
     cancel_.store(true);
     {
@@ -178,14 +189,20 @@ void UrlDownload::Run() {
             finished = true;
             break;
         }
-        // A held transfer looks again after a short while whether playback has made room. While held,
-        // libcurl does not count the time against the idle time-out.
+        // A held transfer goes on when playback has made room: the mixer nudges it (Nudge), and it looks
+        // again once a second in any case. While held, libcurl does not count the time against the idle
+        // time-out.
         if (transfer.paused && callbacks_.wantMore()) {
             transfer.paused = false;
+            held_.store(false);
             curl_easy_pause(easy, CURLPAUSE_CONT);
             continue;
         }
-        curl_multi_poll(multi, nullptr, 0, transfer.paused ? 20 : 1000, nullptr);
+        held_.store(transfer.paused);
+        if (transfer.paused && callbacks_.wantMore()) {
+            continue;  // room was made just now, before the mixer could see the hold
+        }
+        curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
     }
 
     {

@@ -37,6 +37,10 @@ class UrlDownload {
     UrlDownload(const UrlDownload&) = delete;
     UrlDownload& operator=(const UrlDownload&) = delete;
 
+    // Playback used some of the data: a transfer held by `wantMore` goes on at once when it now wants more,
+    // instead of at its next look (once a second). Cheap when nothing is held; any thread.
+    void Nudge();
+
   private:
     void Run();
 
@@ -44,6 +48,7 @@ class UrlDownload {
     uint64_t offset_;
     Callbacks callbacks_;
     std::atomic<bool> cancel_{false};
+    std::atomic<bool> held_{false};  // the transfer waits for `wantMore`
     std::mutex wakeMutex_;
     void* multi_ = nullptr;  // the transfer's multi handle while it exists, for an early wake-up
     std::thread thread_;

@@ -16,6 +16,7 @@
 #include <iterator>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/audio/audio_control.h"
@@ -252,6 +253,70 @@ TEST_F(ManualClockTest, PositionFollowsTheClockThroughPauseStopAndEnd) {
     ASSERT_TRUE(BASS_ChannelPlay(h, false));  // an ended stream plays again from its beginning
     audio::AdvanceMilliseconds(10);
     EXPECT_EQ(BASS_ChannelGetPosition(h, BASS_POS_BYTE), 441 * kFrame);
+}
+
+// A device whose last stream stopped, paused or ended goes idle after that block: it mixes nothing more (no
+// block recorded) until a stream of it plays, and then mixes at once, exactly where the stream stood.
+TEST_F(ManualClockTest, OutputGoesIdleWhenNothingPlaysAndWakesOnPlay) {
+    const std::vector<int16_t> tone = audio::DecodeMp3(ReadFixture("tone_cbr.mp3"));
+    const std::vector<int16_t> loud = audio::DecodeMp3(ReadFixture("loud_square.mp3"));
+    audio::StartRecording(1);
+    audio::AdvanceFrames(4096);
+    EXPECT_TRUE(audio::TakeRecording(1).size() <= 2u * 1024) << "nothing played since the set-up";
+
+    HSTREAM h = OpenFixture("tone_cbr.mp3");
+    ASSERT_TRUE(BASS_ChannelPlay(h, true));
+    audio::AdvanceFrames(1000);
+    std::vector<int16_t> mixed = audio::TakeRecording(1);
+    ASSERT_EQ(mixed.size(), 2000u);
+    EXPECT_TRUE(std::equal(mixed.begin(), mixed.end(), tone.begin()));
+
+    // Each way the last stream stops playing: one block of silence, then nothing, and the position stays.
+    struct Case {
+        const char* what;
+        bool (*stop)(HSTREAM);
+    };
+    const Case cases[] = {{"pause", [](HSTREAM s) { return BASS_ChannelPause(s); }},
+                          {"stop", [](HSTREAM s) { return BASS_ChannelStop(s); }}};
+    for (const Case& c : cases) {
+        const QWORD at = BASS_ChannelGetPosition(h, BASS_POS_BYTE);
+        ASSERT_TRUE(c.stop(h)) << c.what;
+        audio::AdvanceFrames(5000);
+        mixed = audio::TakeRecording(1);
+        EXPECT_EQ(mixed.size(), 2u * 1024) << c.what;
+        EXPECT_TRUE(std::all_of(mixed.begin(), mixed.end(), [](int16_t v) { return v == 0; })) << c.what;
+        audio::AdvanceFrames(5000);
+        EXPECT_TRUE(audio::TakeRecording(1).empty()) << c.what;
+
+        ASSERT_TRUE(BASS_ChannelPlay(h, false)) << c.what;
+        audio::AdvanceFrames(700);
+        mixed = audio::TakeRecording(1);
+        ASSERT_EQ(mixed.size(), 1400u) << c.what;
+        EXPECT_TRUE(std::equal(mixed.begin(), mixed.end(), tone.begin() + at / kFrame * 2)) << c.what;
+    }
+
+    // Played to its end: the block it ends in is the last one mixed; position == length all the same.
+    const int64_t left = static_cast<int64_t>(BASS_ChannelGetLength(h, BASS_POS_BYTE) / kFrame) -
+                         static_cast<int64_t>(BASS_ChannelGetPosition(h, BASS_POS_BYTE) / kFrame);
+    audio::AdvanceMilliseconds(3000);
+    EXPECT_EQ(BASS_ChannelIsActive(h), BASS_ACTIVE_STOPPED);
+    EXPECT_EQ(BASS_ChannelGetPosition(h, BASS_POS_BYTE), BASS_ChannelGetLength(h, BASS_POS_BYTE));
+    EXPECT_EQ(audio::TakeRecording(1).size(), 2u * 1024 * static_cast<size_t>((left + 1023) / 1024));
+    EXPECT_EQ(BASS_GetCPU(), 0.0f) << "an idle output spends no mixing time";
+
+    // Another stream on the idle device is mixed from its first frame; a stream of another device does not
+    // wake this one.
+    HSTREAM square = OpenFixture("loud_square.mp3");
+    ASSERT_TRUE(BASS_Init(2, 44100, 0, nullptr, nullptr));
+    HSTREAM other = OpenFixture("tone_cbr.mp3");
+    ASSERT_TRUE(BASS_ChannelPlay(other, true));
+    audio::AdvanceFrames(1000);
+    EXPECT_TRUE(audio::TakeRecording(1).empty());
+    ASSERT_TRUE(BASS_ChannelPlay(square, true));
+    audio::AdvanceFrames(512);
+    mixed = audio::TakeRecording(1);
+    ASSERT_EQ(mixed.size(), 1024u);
+    EXPECT_TRUE(std::equal(mixed.begin(), mixed.end(), loud.begin()));
 }
 
 TEST_F(ManualClockTest, EveryFileEndsWithPositionEqualToLength) {
@@ -756,6 +821,33 @@ TEST_F(SdlDummyTest, ListsDevicesAndPlaysInRealTime) {
     ASSERT_TRUE(BASS_Init(1, 44100, 0, nullptr, nullptr));
     EXPECT_EQ(audio::OutputOpenCount(), opened);
     EXPECT_EQ(BASS_ChannelIsActive(h), BASS_ACTIVE_STOPPED);
+}
+
+// The program's outputs (SDL's, and the "no sound" device's pacing thread) stop mixing while nothing plays
+// and mix again at once on play; release and shut-down end an idle output without waiting for it.
+TEST_F(SdlDummyTest, IdleOutputMixesNothingUntilAStreamPlays) {
+    for (int device : {1, 0}) {
+        ASSERT_TRUE(BASS_Init(device, 44100, 0, nullptr, nullptr)) << device;
+        HSTREAM h = OpenFixture("tone_cbr.mp3");
+        ASSERT_TRUE(PlayAndHear(h, device)) << device;
+        ASSERT_TRUE(BASS_ChannelStop(h));
+        std::atomic<int> blocks{0};
+        // Long enough for the block after the stop (which goes idle) to pass.
+        std::this_thread::sleep_for(300ms);
+        audio::SetMixObserver([&](int mixed, const int16_t*, int) {
+            if (mixed == device) {
+                ++blocks;
+            }
+        });
+        // Several periods of either output (46 ms, 10 ms): none is mixed.
+        std::this_thread::sleep_for(300ms);
+        audio::SetMixObserver(nullptr);
+        EXPECT_EQ(blocks.load(), 0) << device;
+        ASSERT_TRUE(PlayAndHear(h, device)) << device << ": the idle output mixes again";
+        ASSERT_TRUE(BASS_ChannelStop(h));
+        std::this_thread::sleep_for(200ms);
+        ASSERT_TRUE(BASS_Free()) << device;
+    }
 }
 
 }  // namespace
