@@ -363,6 +363,13 @@ void OnSearchResultListIconClick(int row, int column) {
         return;
     }
     const std::string hash = G().gSearchResultHashes[row - 1];
+    // The add picture works on the default list: while the favourites are the open list, the default list
+    // is opened first, so a known song plays from the default list and a new one is shown in it.
+    kit::TreeList& tree = Main().Get<kit::TreeList>("树形列表框_菜单");
+    if (Main().Get<kit::SuperButton>("超级按钮_播放列表").Selected() && tree.Expanded(3) &&
+        !tree.Expanded(1)) {
+        OnListTreeNodeClick(1);
+    }
     if (G().gDefaultListHashes.empty()) {
         // The shown default list then holds its placeholders: it is closed and opened again around the
         // addition, so it shows the new entry.

@@ -433,3 +433,34 @@ TEST_F(OnlineSearchTest, BadAnswersEndInTheirOwnResultAndLeaveTheListFileAlone) 
 }
 
 }  // namespace
+
+// The add picture works on the default list also while the favourites are the open list: a song already in
+// the default list plays from there (not the favourite at the same place), and a new song is not shown among
+// the favourites.
+TEST_F(OnlineSearchTest, TheAddPictureUsesTheDefaultListWhileTheFavouritesAreOpen) {
+    const auto songs = testsupport::NumberedSongs(3);
+    service_->SetCatalogue(songs);
+    Search(u8"歌");
+    playertest::ClickCell(Results(), 1, 5);
+    playertest::ClickCell(Results(), 2, 5);
+    ASSERT_EQ(G().gDefaultListHashes, (Strings{songs[0].hash, songs[1].hash}));
+    G().gFavouriteHashes = {"F1", "F2"};
+    G().gFavouriteNames = {"收藏1", "收藏2"};
+
+    kit::TreeList& tree = Main().Get<kit::TreeList>("树形列表框_菜单");
+    playertest::ClickNode(tree, 3);
+    ASSERT_TRUE(tree.Expanded(3));
+    ASSERT_FALSE(tree.Expanded(1));
+
+    playertest::ClickCell(Results(), 2, 5);
+    EXPECT_EQ(G().gCurrentSongHash, songs[1].hash);
+    EXPECT_TRUE(tree.Expanded(1));
+
+    playertest::ClickCell(Results(), 3, 5);
+    EXPECT_EQ(G().gDefaultListHashes.size(), 3u);
+    EXPECT_EQ(G().gFavouriteHashes, (Strings{"F1", "F2"}));
+    for (int item = 1; item <= Songs().ItemCount(); ++item) {
+        EXPECT_NE(Songs().ElementText(item, 2), "收藏1");
+    }
+    EXPECT_EQ(Songs().ItemCount(), 3);
+}
