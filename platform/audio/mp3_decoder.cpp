@@ -43,17 +43,22 @@ mpg123_ssize_t ReadMemory(void* handle, void* out, size_t count) {
     return static_cast<mpg123_ssize_t>(n);
 }
 
-off_t SeekMemory(void* handle, off_t offset, int whence) {
-    auto* r = static_cast<MemoryReader*>(handle);
+// A seek of the decoder inside `size` bytes, from the reader's position `pos`; -1 outside them.
+off_t SeekWithin(std::size_t& pos, std::size_t size, off_t offset, int whence) {
     off_t base = whence == SEEK_SET   ? 0
-                 : whence == SEEK_CUR ? static_cast<off_t>(r->pos)
-                                      : static_cast<off_t>(r->size);
+                 : whence == SEEK_CUR ? static_cast<off_t>(pos)
+                                      : static_cast<off_t>(size);
     off_t target = base + offset;
-    if (target < 0 || target > static_cast<off_t>(r->size)) {
+    if (target < 0 || target > static_cast<off_t>(size)) {
         return -1;
     }
-    r->pos = static_cast<std::size_t>(target);
+    pos = static_cast<std::size_t>(target);
     return target;
+}
+
+off_t SeekMemory(void* handle, off_t offset, int whence) {
+    auto* r = static_cast<MemoryReader*>(handle);
+    return SeekWithin(r->pos, r->size, offset, whence);
 }
 
 struct FileReader {
@@ -83,15 +88,7 @@ mpg123_ssize_t ReadFile(void* handle, void* out, size_t count) {
 
 off_t SeekFile(void* handle, off_t offset, int whence) {
     auto* r = static_cast<FileReader*>(handle);
-    off_t base = whence == SEEK_SET   ? 0
-                 : whence == SEEK_CUR ? static_cast<off_t>(r->pos)
-                                      : static_cast<off_t>(r->size);
-    off_t target = base + offset;
-    if (target < 0 || target > static_cast<off_t>(r->size)) {
-        return -1;
-    }
-    r->pos = static_cast<std::size_t>(target);
-    return target;
+    return SeekWithin(r->pos, r->size, offset, whence);
 }
 
 // Walks every frame through a reader that `open` has set up on `h`.
