@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QWindow>
+
 #include "platform/net/pump.h"
 #include "platform/net/transport.h"
 #include "player/main_window/effect_pads.h"
@@ -622,3 +624,58 @@ TEST_F(PlaybackTest, TabsDecideWhatPlays) {
 }
 
 }  // namespace
+
+// Through the window, as a user's mouse reaches them: each press lands on whatever is shown at that point,
+// so a control another covers, or a fast second press that Qt turns into a double-click, is met as a user
+// meets it.
+TEST_F(PlaybackTest, TransportControlsTakeTheMouseThroughTheWindow) {
+    StartWith(songs_);
+    QWidget* form = playertest::WidgetOf(Button("超级按钮_播放"))->window();
+    QWindow* window = form->windowHandle();
+    ASSERT_NE(window, nullptr);
+    auto centre = [&](kit::Control& control) {
+        QWidget* widget = playertest::WidgetOf(control);
+        return widget->mapTo(form, widget->rect().center());
+    };
+    auto click = [&](const char* name) {
+        QTest::mouseClick(window, Qt::LeftButton, {}, centre(Button(name)));
+    };
+
+    DoubleClick(2);
+    click("超级按钮_下一曲");
+    WaitForSong();
+    EXPECT_EQ(G().gCurrentSongIndex, 3);
+    click("超级按钮_上一曲");
+    WaitForSong();
+    EXPECT_EQ(G().gCurrentSongIndex, 2);
+
+    // Pause, then two fast presses: the first plays on, the second pauses again.
+    click("超级按钮_播放");
+    ASSERT_EQ(Audio().IsActive(G().gMusicStream), 3);
+    QTest::mouseDClick(window, Qt::LeftButton, {}, centre(Button("超级按钮_播放")));
+    EXPECT_EQ(Audio().IsActive(G().gMusicStream), 3) << "both presses of a double-click count";
+    EXPECT_EQ(Button("超级按钮_播放").Picture(), ReadSkinPicture("播放白.png"));
+
+    // The mode pop-up lies over the effect board: its buttons take the click, not the pads below.
+    kit::GroupBox& popup = Main().Get<kit::GroupBox>("分组框_播放模式");
+    click("超级按钮_播放模式");
+    ASSERT_TRUE(popup.Visible());
+    click("超级按钮_顺序播放");
+    EXPECT_EQ(G().gPlayMode, "顺序播放");
+    EXPECT_FALSE(popup.Visible());
+    EXPECT_EQ(G().gEffectStream, 0u) << "no pad under the pop-up played";
+
+    // The volume slider pops up over the board too; a press low on it makes the music quieter.
+    kit::Slider& volume = Slider("滑块条_音量");
+    click("超级按钮_音量");
+    ASSERT_TRUE(volume.Visible());
+    QWidget* slider = playertest::WidgetOf(volume);
+    QTest::mouseClick(window, Qt::LeftButton, {},
+                      slider->mapTo(form, QPoint(slider->width() / 2, slider->height() * 95 / 100)));
+    const int position = volume.Position();
+    ASSERT_GT(position, 0);
+    float music = 0;
+    ASSERT_TRUE(Audio().GetVolume(G().gMusicStream, music));
+    EXPECT_FLOAT_EQ(music, (100 - position) * 0.01f);
+    EXPECT_EQ(G().gEffectStream, 0u);
+}
