@@ -22,11 +22,6 @@ double RoundTo2(double value) {
     return std::round(value * 100.0) / 100.0;
 }
 
-bool PumpMessages() {
-    kit::DoEvents();
-    return UpdaterWindowStands();
-}
-
 }  // namespace
 
 int OnUpdaterDownloadEvent(int event, std::int64_t, std::int64_t value, std::int64_t, std::int64_t) {
@@ -77,7 +72,7 @@ void OnDownloadComplete() {
 
     const pid_t player = FindProcessIdByName(Settings().playerProcessName);
     TerminateProcessById(player, true);
-    if (!PumpMessages()) {
+    if (!PumpUpdaterMessages()) {
         return;
     }
     RefreshUpdaterWindow();
@@ -95,12 +90,12 @@ void OnUpdaterProgressTimer() {
         ProgressPosition(static_cast<double>(g.gDownloader->DownloadedLength()), g.gDownloadTotalBytes);
     kit::ProgressBar& bar = Updater().Get<kit::ProgressBar>("进度条2");
     bar.SetPosition(position);
-    if (!PumpMessages()) {
+    if (!PumpUpdaterMessages()) {
         return;
     }
     RefreshUpdaterWindow();
     const double speed = static_cast<double>(g.gDownloader->CurrentSpeed());
-    if (!PumpMessages()) {
+    if (!PumpUpdaterMessages()) {
         return;
     }
     const double downloaded = static_cast<double>(g.gDownloader->DownloadedLength());

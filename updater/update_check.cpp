@@ -29,12 +29,6 @@ void SetStatus(const char* text) {
     Updater().Get<kit::Label>(kStatus).SetCaption(text);
 }
 
-// Lets pending messages run; false when the window was closed meanwhile, so the caller touches it no more.
-bool PumpMessages() {
-    kit::DoEvents();
-    return UpdaterWindowStands();
-}
-
 void ShowFailure() {
     SetStatus("当前网络不稳定 或是已断网 请稍后再试...");
     Updater().Get<kit::Label>(kDownloadInfo).SetCaption(ManualDownloadText());
@@ -68,7 +62,7 @@ void StartDownload() {
     task.bufferBytes = 10240;
     task.callback = OnUpdaterDownloadEvent;
     g.gDownloader->AddTask(task);
-    if (!PumpMessages()) {
+    if (!PumpUpdaterMessages()) {
         return;
     }
     RefreshUpdaterWindow();
@@ -104,7 +98,7 @@ void RunUpdateCheck() {
     for (const char* leftover : kLeftoverFiles) {
         files::DeleteFile(leftover);
     }
-    if (!PumpMessages()) {
+    if (!PumpUpdaterMessages()) {
         return;
     }
     SetStatus("正在建立与主机的会话");
@@ -116,7 +110,7 @@ void RunUpdateCheck() {
     SetStatus("正在取回服务器信息");
     g.gUpdaterVersionFields = version::VersionRecordFields(g.gUpdaterPageText);
     SetStatus("取回服务器信息成功 正在分析获取到的指令");
-    if (!PumpMessages()) {
+    if (!PumpUpdaterMessages()) {
         return;
     }
     RefreshUpdaterWindow();
@@ -130,7 +124,7 @@ void RunUpdateCheck() {
         return;
     }
     if (fields[1].empty()) {
-        if (!PumpMessages()) {
+        if (!PumpUpdaterMessages()) {
             return;
         }
         ShowFailure();

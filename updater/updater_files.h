@@ -1,8 +1,9 @@
 #pragma once
 // Files of the updater's folder (the player's folder), as program paths, and the player's program name.
+#include "player/player_files.h"
 
 // The configuration file the player writes; the updater only reads it.
-inline constexpr const char* kUpdaterConfigFile = "\\configuration file\\To configure\\Sonaro配置.ini";
+inline constexpr const char* kUpdaterConfigFile = kConfigFile;
 inline constexpr const char* kUpdaterBackgroundPicture =
     "\\configuration file\\Program skin\\ico\\Sonaro\\启动图片\\升级图\\助手升级底图.png";
 // The download goes into this file and is renamed to the package once complete.

@@ -1,5 +1,6 @@
 #include "updater/updater_window.h"
 
+#include "platform/kit/runtime.h"
 #include "updater/package_download.h"
 #include "updater/update_check.h"
 #include "updater/updater_globals.h"
@@ -53,6 +54,11 @@ UpdaterWindow& Updater() {
 
 bool UpdaterWindowStands() {
     return UpdaterGlobalsExist() && U().gUpdaterWindow && !U().gUpdaterWindow->Window().Destroyed();
+}
+
+bool PumpUpdaterMessages() {
+    kit::DoEvents();
+    return UpdaterWindowStands();
 }
 
 void RefreshUpdaterWindow() {

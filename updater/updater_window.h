@@ -29,5 +29,7 @@ UpdaterWindow& Updater();
 // True while the window exists and has not been destroyed (a handler that let messages run checks it before
 // it touches a control again).
 bool UpdaterWindowStands();
+// Lets pending messages run; false when the window was closed meanwhile, so the caller touches it no more.
+bool PumpUpdaterMessages();
 // Redraws every control at once.
 void RefreshUpdaterWindow();

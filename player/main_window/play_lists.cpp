@@ -236,6 +236,17 @@ std::string PlaylistText(const std::vector<std::string>& hashes, const std::vect
     return text;
 }
 
+OpenList ExpandedList() {
+    kit::TreeList& tree = Tree();
+    if (tree.Expanded(1)) {
+        return {&G().gDefaultListHashes, &G().gDefaultListNames, kDefaultListFile};
+    }
+    if (tree.Expanded(3)) {
+        return {&G().gFavouriteHashes, &G().gFavouriteNames, kFavouritesFile};
+    }
+    return {};
+}
+
 int LoadPlaylistFiles() {
     LoadOneList(kDefaultListFile, G().gDefaultListHashes, G().gDefaultListNames);
     LoadOneList(kFavouritesFile, G().gFavouriteHashes, G().gFavouriteNames);

@@ -24,6 +24,15 @@ inline constexpr const char* kFavouritesName = "我喜欢";
 // Binds the tree, the song list and the two tab buttons of the main window to the handlers below.
 void AttachPlaylistHandlers(kit::Window& window);
 
+// One of the two lists in memory, with its file.
+struct OpenList {
+    std::vector<std::string>* hashes = nullptr;
+    std::vector<std::string>* names = nullptr;
+    const char* file = nullptr;
+};
+// The list whose node is expanded: node 1 the default list, else node 3 the favourites; none when neither.
+OpenList ExpandedList();
+
 // Reads both list files into memory; result 1.
 int LoadPlaylistFiles();
 // Writes the list that belongs to the path (the default list or the favourites) whole; any other path

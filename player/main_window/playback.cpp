@@ -116,14 +116,7 @@ void ConnectMusicClient() {
     host.currentIndex = [] { return G().gCurrentSongIndex; };
     host.currentName = [] { return G().gCurrentSongName; };
     host.currentHash = [] { return G().gCurrentSongHash; };
-    host.openListHashes = []() -> const std::vector<std::string>* {
-        kit::TreeList& tree = Main().Get<kit::TreeList>(kTree);
-        if (tree.Expanded(1))
-            return &G().gDefaultListHashes;
-        if (tree.Expanded(3))
-            return &G().gFavouriteHashes;
-        return nullptr;
-    };
+    host.openListHashes = []() -> const std::vector<std::string>* { return ExpandedList().hashes; };
     host.setLyricsTimerPeriod = [](int ms) { Timer("时钟_歌词").SetPeriod(ms); };
     host.setArtistPicture = [](std::string bytes) {
         kit::PictureBox& box = Main().Get<kit::PictureBox>("图片框_歌手头像");

@@ -26,24 +26,6 @@ kit::IconList& SongList() {
     return Main().Get<kit::IconList>(kSongList);
 }
 
-struct OpenList {
-    std::vector<std::string>* hashes = nullptr;
-    std::vector<std::string>* names = nullptr;
-    const char* file = nullptr;
-};
-
-// The list whose node is expanded: node 1 the default list, else node 3 the favourites; none when neither.
-OpenList ExpandedList() {
-    kit::TreeList& tree = Main().Get<kit::TreeList>(kTree);
-    if (tree.Expanded(1)) {
-        return {&G().gDefaultListHashes, &G().gDefaultListNames, kDefaultListFile};
-    }
-    if (tree.Expanded(3)) {
-        return {&G().gFavouriteHashes, &G().gFavouriteNames, kFavouritesFile};
-    }
-    return {};
-}
-
 void SearchFor(const std::string& keyword) {
     Main().Get<kit::EditBox>("编辑框_搜索").SetCaption(keyword);
     OnSearchButtonClick();
