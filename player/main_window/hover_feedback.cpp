@@ -3,6 +3,7 @@
 #include "platform/kit/runtime.h"
 #include "platform/kit/tooltip.h"
 #include "platform/kit/window.h"
+#include "player/hover_hints.h"
 #include "player/main_window/main_window.h"
 #include "player/main_window/skin_pictures.h"
 
@@ -12,26 +13,18 @@ void SetPointer(kit::Pointer pointer) {
     Main().Window().SetMousePointer(pointer);
 }
 
-// The tip below the pointer.
-void PopupBelowPointer(std::string_view text, int below = 20) {
-    const kit::Point mouse = kit::MousePosition();
-    kit::PopupTooltip(text, {mouse.x, mouse.y + below});
-}
-
 void Enter(std::string_view text) {
-    SetPointer(kit::Pointer::Hand);
-    PopupBelowPointer(text);
+    EnterWithHint(Main().Window(), text);
 }
 
 void Leave() {
-    SetPointer(kit::Pointer::Arrow);
-    kit::CloseTooltip();
+    LeaveWithHint(Main().Window());
 }
 
 // A picture-state hint is shown only when the picture is one of its group's.
 void PopupHint(const std::string& text) {
     if (!text.empty()) {
-        PopupBelowPointer(text);
+        PopupHintBelowPointer(text);
     }
 }
 
@@ -139,7 +132,7 @@ void OnStopEffectButtonMouseLeave() {
 
 void OnSearchBoxMouseEnter() {
     SetPointer(kit::Pointer::Text);
-    PopupBelowPointer("输入歌曲或歌手关键词 或是点击搜索即可");
+    PopupHintBelowPointer("输入歌曲或歌手关键词 或是点击搜索即可");
 }
 void OnSearchBoxMouseLeave() {
     Leave();
@@ -235,16 +228,11 @@ void OnMainCaptionButtonHover(int index) {
         kit::CloseTooltip();
         return;
     }
-    PopupBelowPointer(kNames[index - 1], 16);
+    PopupHintBelowPointer(kNames[index - 1], 16);
 }
 
 void AttachHoverHandlers(kit::Window& window) {
-    struct Binding {
-        const char* control;
-        void (*enter)();
-        void (*leave)();  // null: the leave event belongs to another part of the window
-    };
-    static const Binding kBindings[] = {
+    static const HoverBinding kBindings[] = {
         {"超级按钮_上一曲", OnPrevButtonMouseEnter, OnPrevButtonMouseLeave},
         {"超级按钮_播放", OnPlayButtonMouseEnter, OnPlayButtonMouseLeave},
         {"超级按钮_下一曲", OnNextButtonMouseEnter, OnNextButtonMouseLeave},
@@ -270,16 +258,5 @@ void AttachHoverHandlers(kit::Window& window) {
         {"超级按钮_渣男", OnScumbagEffectsButtonMouseEnter, OnScumbagEffectsButtonMouseLeave},
         {"超级按钮_自定义", OnCustomEffectsButtonMouseEnter, OnCustomEffectsButtonMouseLeave},
     };
-    for (const Binding& binding : kBindings) {
-        kit::Control* control = window.Find(binding.control);
-        if (!control) {
-            continue;
-        }
-        control->On(kit::Event::MouseEnter, [enter = binding.enter](const kit::EventArgs&) { enter(); });
-        if (binding.leave) {
-            control->On(kit::Event::MouseLeave, [leave = binding.leave](const kit::EventArgs&) { leave(); });
-        }
-    }
-    window.Skin().On(kit::Event::CaptionButtonHover,
-                     [](const kit::EventArgs& args) { OnMainCaptionButtonHover(args.index); });
+    AttachHoverBindings(window, kBindings, OnMainCaptionButtonHover);
 }

@@ -5,27 +5,17 @@
 #include "platform/kit/runtime.h"
 #include "platform/kit/tooltip.h"
 #include "platform/kit/window.h"
+#include "player/hover_hints.h"
 #include "player/skin_window/skin_window.h"
 
 namespace {
 
-void SetPointer(kit::Pointer pointer) {
-    Skins().Window().SetMousePointer(pointer);
-}
-
-void PopupBelowPointer(std::string_view text, int below = 20) {
-    const kit::Point mouse = kit::MousePosition();
-    kit::PopupTooltip(text, {mouse.x, mouse.y + below});
-}
-
 void Enter(std::string_view text) {
-    SetPointer(kit::Pointer::Hand);
-    PopupBelowPointer(text);
+    EnterWithHint(Skins().Window(), text);
 }
 
 void Leave() {
-    SetPointer(kit::Pointer::Arrow);
-    kit::CloseTooltip();
+    LeaveWithHint(Skins().Window());
 }
 
 }  // namespace
@@ -89,16 +79,11 @@ void OnSkinCaptionButtonHover(int index) {
         kit::CloseTooltip();
         return;
     }
-    PopupBelowPointer("关闭", 16);
+    PopupHintBelowPointer("关闭", 16);
 }
 
 void AttachSkinHoverHandlers(kit::Window& window) {
-    struct Binding {
-        const char* control;
-        void (*enter)();
-        void (*leave)();
-    };
-    static const Binding kBindings[] = {
+    static const HoverBinding kBindings[] = {
         {"选色板EX1", OnColourPickerMouseEnter, OnColourPickerMouseLeave},
         {"滑块条EX1", OnListAlphaSliderMouseEnter, OnListAlphaSliderMouseLeave},
         {"滑块条EX2", OnSkinAlphaSliderMouseEnter, OnSkinAlphaSliderMouseLeave},
@@ -107,14 +92,5 @@ void AttachSkinHoverHandlers(kit::Window& window) {
         {"按钮EX4全透明", OnTransparentSkinButtonMouseEnter, OnTransparentSkinButtonMouseLeave},
         {"按钮EX3退出", OnSkinExitButtonMouseEnter, OnSkinExitButtonMouseLeave},
     };
-    for (const Binding& binding : kBindings) {
-        kit::Control* control = window.Find(binding.control);
-        if (!control) {
-            continue;
-        }
-        control->On(kit::Event::MouseEnter, [enter = binding.enter](const kit::EventArgs&) { enter(); });
-        control->On(kit::Event::MouseLeave, [leave = binding.leave](const kit::EventArgs&) { leave(); });
-    }
-    window.Skin().On(kit::Event::CaptionButtonHover,
-                     [](const kit::EventArgs& args) { OnSkinCaptionButtonHover(args.index); });
+    AttachHoverBindings(window, kBindings, OnSkinCaptionButtonHover);
 }

@@ -42,6 +42,12 @@ class SoundPlayerTest : public PlayerTest {
         std::filesystem::create_directories(files::ToNativePath("\\configuration file\\To configure"));
         WriteConfiguration(kConfigFile, section, key, value);
     }
+    // A stored setting as the next reader finds it ("<none>" when it is not stored).
+    std::string Stored(const char* section, const char* key) {
+        return ReadConfiguration(kConfigFile, section, key, "<none>");
+    }
+    // The configuration file's bytes as they stand on disk.
+    std::string ConfigBytes() { return files::ReadFile(kConfigFile); }
 
     // The bytes of a file at a GBK path (absolute or a program path); the file must be there.
     static std::string Bytes(const std::string& gbkPath) {

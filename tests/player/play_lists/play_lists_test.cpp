@@ -9,6 +9,7 @@
 #include "player/main_window/skin_pictures.h"
 #include "services/defaults/defaults.h"
 #include "tests/player/list_input.h"
+#include "tests/player/song_lists.h"
 #include "tests/player/sound_fixture.h"
 
 namespace {
@@ -30,13 +31,7 @@ class PlayListsTest : public playertest::SoundPlayerTest {
 
     kit::TreeList& Tree() { return Main().Get<kit::TreeList>("树形列表框_菜单"); }
     kit::IconList& Songs() { return Main().Get<kit::IconList>("图标列表框_歌曲列表"); }
-    Strings Shown() {
-        Strings texts;
-        for (int i = 1; i <= Songs().ItemCount(); ++i) {
-            texts.push_back(Songs().ElementText(i, 2));
-        }
-        return texts;
-    }
+    Strings Shown() { return playertest::ShownSongs(Songs()); }
     Strings Roots() {
         Strings texts;
         for (int i = 1; i <= Tree().NodeCount(); i += 2) {
@@ -45,11 +40,7 @@ class PlayListsTest : public playertest::SoundPlayerTest {
         return texts;
     }
     static std::string ListFile(const Strings& hashes, const Strings& names) {
-        std::string text = kHeader;
-        for (size_t i = 0; i < hashes.size(); ++i) {
-            text += "\r\n" + hashes[i] + "|" + names[i];
-        }
-        return text;
+        return playertest::ListFileText(kHeader, hashes, names);
     }
     // A default list of n entries (hash "H<i>", name "歌手 - 歌<i>").
     void PutDefaultList(int n) {

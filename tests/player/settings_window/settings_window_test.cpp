@@ -13,6 +13,7 @@
 #include "platform/kit/internal/widgets.h"
 #include "player/config/configuration.h"
 #include "player/main_window/saved_settings.h"
+#include "tests/player/form_rows.h"
 #include "tests/player/qt_input.h"
 #include "tests/player/sound_fixture.h"
 #include "tests/support/fake_server.h"
@@ -43,10 +44,6 @@ class SettingsWindowTest : public playertest::SoundPlayerTest {
     T& Get(const char* name) {
         return Settings().Get<T>(name);
     }
-    std::string Stored(const char* section, const char* key) {
-        return ReadConfiguration(kConfigFile, section, key, "<none>");
-    }
-    std::string ConfigBytes() { return files::ReadFile(kConfigFile); }
     // The full GBK path of a file under the program folder ("/tmp/.../Sound/音乐/歌曲").
     std::string FullGbkPath(const char* relative) {
         return codepage::Utf8ToGbk(folder_.Path().string()) + "/" + relative;
@@ -64,16 +61,9 @@ class SettingsWindowTest : public playertest::SoundPlayerTest {
 };
 
 TEST_F(SettingsWindowTest, FormPlacesEveryControl) {
-    struct Row {
-        const char* name;
-        kit::Kind kind;
-        const char* container;
-        int left, top, width, height;
-        const char* caption;
-    };
     using kit::Kind;
     const std::string ruler = "  " + std::string(55, '-');
-    const Row rows[] = {
+    const playertest::FormRow rows[] = {
         {"窗口EX1", Kind::SkinControl, "", 0, 0, 48, 48, ""},
         {"分组框_常规设置", Kind::GroupBox, "", 120, 408, 136, 48, ""},
         {"选择框EX1", Kind::CheckBox, "分组框_常规设置", 48, 96, 152, 40, "播放助手问候音"},
@@ -111,17 +101,7 @@ TEST_F(SettingsWindowTest, FormPlacesEveryControl) {
     EXPECT_EQ(window.Window().Left(), 50);
     EXPECT_EQ(window.Window().Top(), 50);
     EXPECT_EQ(window.Window().Title(), "");
-    for (const Row& row : rows) {
-        kit::Control* control = window.Window().Find(row.name);
-        ASSERT_NE(control, nullptr) << row.name;
-        EXPECT_EQ(control->GetKind(), row.kind) << row.name;
-        EXPECT_EQ(control->Container(), row.container) << row.name;
-        EXPECT_EQ(control->Left(), row.left) << row.name;
-        EXPECT_EQ(control->Top(), row.top) << row.name;
-        EXPECT_EQ(control->Width(), row.width) << row.name;
-        EXPECT_EQ(control->Height(), row.height) << row.name;
-        EXPECT_EQ(control->Caption(), row.caption) << row.name;
-    }
+    ASSERT_NO_FATAL_FAILURE(playertest::ExpectFormPlaces(window.Window(), rows));
     for (int i = 0; i < 5; ++i) {
         kit::Control* tab = window.Window().Find(kTabButtons[i]);
         ASSERT_NE(tab, nullptr);

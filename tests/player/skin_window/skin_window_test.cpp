@@ -15,6 +15,7 @@
 #include "player/config/configuration.h"
 #include "player/main_window/saved_settings.h"
 #include "player/main_window/skin_pictures.h"
+#include "tests/player/form_rows.h"
 #include "tests/player/qt_input.h"
 #include "tests/player/sound_fixture.h"
 
@@ -61,10 +62,6 @@ class SkinWindowTest : public playertest::SoundPlayerTest {
     }
     kit::SkinControl& Frame() { return Main().Window().Skin(); }
     const std::string& Picture(const char* button) { return Main().Get<kit::SuperButton>(button).Picture(); }
-    std::string Stored(const char* section, const char* key) {
-        return ReadConfiguration(kConfigFile, section, key, "<none>");
-    }
-    std::string ConfigBytes() { return files::ReadFile(kConfigFile); }
     kit::Slider& PanelSlider() { return Get<kit::Slider>("滑块条EX1"); }
     kit::Slider& WindowSlider() { return Get<kit::Slider>("滑块条EX2"); }
     // A user's move of a slider to `position`: the thumb stands one step before it, and one arrow key press
@@ -101,15 +98,8 @@ class SkinWindowTest : public playertest::SoundPlayerTest {
 };
 
 TEST_F(SkinWindowTest, FormPlacesEveryControl) {
-    struct Row {
-        const char* name;
-        kit::Kind kind;
-        const char* container;
-        int left, top, width, height;
-        const char* caption;
-    };
     using kit::Kind;
-    const Row rows[] = {
+    const playertest::FormRow rows[] = {
         {"窗口EX1", Kind::SkinControl, "", 0, 0, 48, 48, ""},
         {"通用对话框1", Kind::CommonDialog, "", 0, 0, 0, 0, ""},
         {"分组框EX1", Kind::GroupBox, "", 0, 32, 536, 440, ""},
@@ -130,16 +120,7 @@ TEST_F(SkinWindowTest, FormPlacesEveryControl) {
     EXPECT_EQ(window.Window().Left(), 50);
     EXPECT_EQ(window.Window().Top(), 50);
     EXPECT_EQ(window.Window().Title(), "");
-    for (const Row& row : rows) {
-        kit::Control* control = window.Window().Find(row.name);
-        ASSERT_NE(control, nullptr) << row.name;
-        EXPECT_EQ(control->GetKind(), row.kind) << row.name;
-        EXPECT_EQ(control->Container(), row.container) << row.name;
-        EXPECT_EQ((std::vector<int>{control->Left(), control->Top(), control->Width(), control->Height()}),
-                  (std::vector<int>{row.left, row.top, row.width, row.height}))
-            << row.name;
-        EXPECT_EQ(control->Caption(), row.caption) << row.name;
-    }
+    ASSERT_NO_FATAL_FAILURE(playertest::ExpectFormPlaces(window.Window(), rows));
     EXPECT_EQ(window.Get<kit::Slider>("滑块条EX1").Maximum(), 255);
     EXPECT_EQ(window.Get<kit::Slider>("滑块条EX2").Maximum(), 255);
     EXPECT_EQ(window.Window().Skin().CaptionButtonCount(), 1);

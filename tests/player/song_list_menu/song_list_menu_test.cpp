@@ -7,6 +7,7 @@
 #include "player/main_window/play_lists.h"
 #include "services/defaults/defaults.h"
 #include "tests/player/list_input.h"
+#include "tests/player/song_lists.h"
 #include "tests/player/sound_fixture.h"
 #include "tests/support/search_service.h"
 
@@ -32,19 +33,9 @@ class SongListMenuTest : public playertest::SoundPlayerTest {
     kit::TreeList& Tree() { return Main().Get<kit::TreeList>("树形列表框_菜单"); }
     kit::IconList& Songs() { return Main().Get<kit::IconList>("图标列表框_歌曲列表"); }
     kit::SuperButton& Like() { return Main().Get<kit::SuperButton>("超级按钮_喜欢"); }
-    Strings Shown() {
-        Strings texts;
-        for (int i = 1; i <= Songs().ItemCount(); ++i) {
-            texts.push_back(Songs().ElementText(i, 2));
-        }
-        return texts;
-    }
+    Strings Shown() { return playertest::ShownSongs(Songs()); }
     static std::string ListFile(const Strings& hashes, const Strings& names) {
-        std::string text = kHeader;
-        for (size_t i = 0; i < hashes.size(); ++i) {
-            text += "\r\n" + hashes[i] + "|" + names[i];
-        }
-        return text;
+        return playertest::ListFileText(kHeader, hashes, names);
     }
     // n entries: hashes prefix1..n, names "歌手<i> - 歌<i>".
     static void Entries(const std::string& prefix, int n, Strings& hashes, Strings& names) {
