@@ -1,8 +1,7 @@
 #include "player/main_window/lyrics_panel.h"
 
+#include <cstddef>
 #include <cstdint>
-#include <filesystem>
-#include <system_error>
 
 #include "platform/codepage/gbk_text.h"
 #include "platform/files/files.h"
@@ -32,25 +31,19 @@ constexpr char kDesktopLyricsOff[] = "词显";
 constexpr std::uint32_t kHighlightTopOffset = 123589;
 constexpr std::uint32_t kHighlightBottomOffset = 169843;
 // A lyrics file is a few kilobytes; anything beyond this is not a lyrics file.
-constexpr std::uintmax_t kMaxLyricsFileBytes = 4 * 1024 * 1024;
+constexpr std::size_t kMaxLyricsFileBytes = 4 * 1024 * 1024;
 
 void SetBox(const char* box, const std::string& text) {
     Main().Get<kit::EditBox>(box).SetCaption(text);
 }
 
-// The playing song's lyrics file, read whole; false when it cannot be opened.
+// The playing song's lyrics file, read whole; false when it is missing, too large or not a regular file.
 bool ReadLyricsFile(std::string& bytes) {
     const std::string path = LyricsFilePath(G().gLyricsFolder, G().gCurrentSongName);
-    if (path.empty() || !files::FileExists(path)) {
+    if (path.empty()) {
         return false;
     }
-    std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(files::ToNativePath(path), error);
-    if (error || size > kMaxLyricsFileBytes) {
-        return false;
-    }
-    bytes = files::ReadFile(path);
-    return true;
+    return files::ReadRegularFile(path, kMaxLyricsFileBytes, bytes);
 }
 
 void ParseLyrics() {

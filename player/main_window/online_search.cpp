@@ -1,5 +1,8 @@
 #include "player/main_window/online_search.h"
 
+#include <array>
+#include <cstddef>
+#include <string>
 #include <unordered_set>
 
 #include "platform/codepage/gbk_text.h"
@@ -61,14 +64,20 @@ bool UsableHash(const std::string& hash) {
     return !hash.empty() && hash.find_first_of("|\r\n") == std::string::npos;
 }
 
-void AddResultRow(const SearchEntry& entry, kit::PictureGroup& pictures) {
+// The play, add and download pictures of a result row, read from the skin once per filling of the list.
+using RowPictures = std::array<std::string, 3>;
+
+RowPictures ReadRowPictures() {
+    return {ReadSkinPicture("b1.png"), ReadSkinPicture("b2.png"), ReadSkinPicture("b3.png")};
+}
+
+void AddResultRow(const SearchEntry& entry, const RowPictures& rowPictures, kit::PictureGroup& pictures) {
     kit::MultiColumnList& list = Results();
     const int row = list.AddRow();
     list.SetCellText(row, kSingerColumn, entry.singer);
     list.SetCellText(row, kSongColumn, entry.songName);
-    const char* const files[] = {"b1.png", "b2.png", "b3.png"};
     for (int i = 0; i < 3; ++i) {
-        const int index = pictures.Add(ReadSkinPicture(files[i]));
+        const int index = pictures.Add(rowPictures[static_cast<std::size_t>(i)]);
         list.SetCellPicture(row, kPlayColumn + i, pictures.Picture(index));
     }
     G().gSearchResultHashes.push_back(entry.hash);
@@ -235,8 +244,9 @@ void ParseSearchResults(std::string_view answer) {
     G().gSearchResultHashes.clear();
     G().gSearchHasTrailer = false;
     G().gFreshResultImages.Create(16, 16);
+    const RowPictures rowPictures = ReadRowPictures();
     for (const SearchEntry& entry : SearchAnswerEntries(answer)) {
-        AddResultRow(entry, G().gFreshResultImages);
+        AddResultRow(entry, rowPictures, G().gFreshResultImages);
     }
 }
 
@@ -252,12 +262,13 @@ void AppendSearchResults(std::string_view answer) {
         G().gSearchHasTrailer = false;
     }
     std::unordered_set<std::string> shown(G().gSearchResultHashes.begin(), G().gSearchResultHashes.end());
+    const RowPictures rowPictures = ReadRowPictures();
     for (const SearchEntry& entry : SearchAnswerEntries(answer)) {
         if (shown.count(entry.hash) != 0) {
             continue;
         }
         shown.insert(entry.hash);
-        AddResultRow(entry, G().gResultImages);
+        AddResultRow(entry, rowPictures, G().gResultImages);
     }
 }
 

@@ -1,9 +1,5 @@
 #include "services/music/music_client.h"
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-
 #include "platform/codepage/codepage.h"
 #include "platform/codepage/gbk_text.h"
 #include "platform/files/files.h"
@@ -99,19 +95,7 @@ namespace {
 
 // The lyrics file's text when it is a regular file of a sensible size.
 bool ReadLyricsFile(const std::string& path, std::string& text) {
-    std::error_code ec;
-    const std::filesystem::path native = files::ToNativePath(path);
-    const auto status = std::filesystem::symlink_status(native, ec);
-    if (ec || !std::filesystem::is_regular_file(status))
-        return false;
-    const auto size = std::filesystem::file_size(native, ec);
-    if (ec || size > kMaxLyricsFileBytes)
-        return false;
-    std::ifstream in(native, std::ios::binary);
-    if (!in)
-        return false;
-    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return true;
+    return files::ReadRegularFile(path, kMaxLyricsFileBytes, text);
 }
 
 void EnsureFolder(const std::string& folder) {

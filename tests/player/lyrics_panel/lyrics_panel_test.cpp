@@ -1,11 +1,17 @@
 // The lyrics panel of the real main window, the lyrics timer following a song on the manual clock, the
 // desktop text, the full-lyrics tab and the desktop-lyrics button.
+#include <sys/stat.h>
+
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/codepage/gbk_text.h"
 #include "platform/drawing/testing.h"
+#include "platform/files/files.h"
 #include "platform/net/pump.h"
 #include "platform/net/transport.h"
 #include "player/main_window/lyric_lines.h"
@@ -257,6 +263,43 @@ TEST_F(LyricsPanelTest, MissingOrUnsafeLyricsFileShowsTheName) {
     EXPECT_EQ(LyricsFilePath(kLyricsFolder, "歌"), std::string(kLyricsFolder) + "歌.lrc");
     EXPECT_EQ(LyricsFilePath(kLyricsFolder, "乗"), std::string(kLyricsFolder) + "乗.lrc")
         << "乗's second byte is no separator";
+}
+
+// A lyrics file that is a FIFO without a writer, a folder or a file past the panel's cap is never read: the
+// tick returns at once and the panel shows the name, as for a missing file.
+TEST_F(LyricsPanelTest, LyricsFileThatIsNoRegularFileOrTooLargeShowsTheName) {
+    StartPlayer();
+    PlaySong();
+    const std::string lines = "[00:01.00]一\r\n[00:02.00]二\r\n[00:03.00]三\r\n";
+    std::string large;
+    while (large.size() <= 4u * 1024 * 1024) {
+        large += lines;
+    }
+    struct Case {
+        const char* what;
+        std::function<void(const std::filesystem::path&)> make;
+    };
+    const Case cases[] = {
+        {"fifo", [](const std::filesystem::path& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }},
+        {"folder", [](const std::filesystem::path& path) { std::filesystem::create_directory(path); }},
+        {"too large",
+         [&large](const std::filesystem::path& path) { std::ofstream(path, std::ios::binary) << large; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string name = std::string("歌 ") + c.what;
+        PutFile(std::string(kLyricsFolder) + "占位.lrc", "");
+        c.make(files::ToNativePath(std::string(kLyricsFolder) + name + ".lrc"));
+        FillPanel("旧");
+        G().gCurrentSongName = name;
+        G().gLyricsFolder = kLyricsFolder;
+        G().gLyricsFileText = lines;
+        G().gLyricsFileLines = gbk::Split(lines, "\r\n");
+        ResetAsPlaybackDoes();
+        Tick();
+        EXPECT_EQ(Panel(), (std::vector<std::string>{"", "", "", "Quorvel", "", "", "", "", "", ""}));
+        EXPECT_TRUE(G().gLyricTimeKeys.empty());
+    }
 }
 
 TEST_F(LyricsPanelTest, BadLyricsFilesAreHarmless) {
