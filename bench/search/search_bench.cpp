@@ -3,21 +3,34 @@
 //  - keyword to rows shown: the search button's handler from the click until the rows are painted, for 10
 //    and 50 songs; the answer's own fetch (request, transfer, conversion) is timed apart, so the time from
 //    the answer's arrival to the rows shown is what is left;
+//  - hostile answers against their goal (arrival to rows shown within 100 ms, the player's memory within
+//    +50 MiB): a 1 MB answer holding a 256 KB name, 150 000 small entries (15 MB) for a page of ten, and 800
+//    real entries for the longest page; the memory is the growth of the resident set's peak over the
+//    resident set before the answer's searches;
 //  - a 10 000-entry default list: loading its file, showing it (the tab and its node opened, painted) and
 //    saving it.
 //
 //   search_bench [trials]     (default 30)
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "bench/support/program_copy.h"
+#include "bench/support/resident_memory.h"
 #include "platform/audio/audio_control.h"
 #include "platform/files/files.h"
 #include "platform/kit/runtime.h"
+#include "platform/net/calls.h"
 #include "player/globals.h"
 #include "player/main_window/main_window.h"
 #include "player/main_window/online_search.h"
@@ -48,10 +61,117 @@ double TimeMs(F&& work) {
     return (bench::NowNs() - start) / 1e6;
 }
 
+// VmHWM of /proc/self/status in KiB (the resident set's peak), -1 when it cannot be read.
+long PeakResidentKb() {
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    if (status == nullptr) {
+        return -1;
+    }
+    char line[256];
+    long kb = -1;
+    while (std::fgets(line, sizeof line, status) != nullptr) {
+        if (std::string_view(line).starts_with("VmHWM:")) {
+            kb = std::atol(line + 6);
+        }
+    }
+    std::fclose(status);
+    return kb;
+}
+
+// Starts the resident set's peak again from the resident set of now.
+void ResetPeak() {
+    if (std::FILE* refs = std::fopen("/proc/self/clear_refs", "w")) {
+        std::fputs("5", refs);
+        std::fclose(refs);
+    }
+}
+
+// Small entries of the service's fields that the search reads, about 100 bytes each (150 000: 15 MB).
+std::string ManySmallEntries(int count) {
+    std::string json = "{\"status\":1,\"data\":{\"lists\":[";
+    for (int k = 1; k <= count; ++k) {
+        char entry[160];
+        std::snprintf(entry, sizeof entry,
+                      "%s{\"SongName\":\"\",\"FileName\":\"a%d - s%d\",\"HQFileHash\":\"%032X\",\"P\":8}",
+                      k == 1 ? "" : ",", k, k, static_cast<unsigned>(k) * 2654435761u);
+        json += entry;
+    }
+    return json + "]}}";
+}
+
+// A 1 MB answer whose first entry holds a 256 KB singer name over a 128 KB song name of the same letter,
+// followed by nine real songs.
+std::string LongNameAnswer() {
+    std::vector<testsupport::FakeSong> songs = testsupport::NumberedSongs(9);
+    songs.insert(songs.begin(), {std::string(256 * 1024, 'a'), std::string(128 * 1024, 'a'),
+                                 "0123456789ABCDEF0123456789ABCDEF"});
+    return testsupport::SearchAnswerJson(songs);
+}
+
+// The service of the hostile answers runs in a child process, so that its copies of the answers are no part
+// of the player's memory. The keyword picks the answer: "1", "2" or "3".
+struct HostileService {
+    pid_t pid = -1;
+    std::string base;
+};
+
+HostileService StartHostileService() {
+    int ends[2];
+    if (pipe(ends) != 0) {
+        return {};
+    }
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(ends[0]);
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        const std::vector<std::string> answers = {
+            LongNameAnswer(), ManySmallEntries(150000),
+            testsupport::SearchAnswerJson(testsupport::NumberedSongs(800))};
+        testsupport::FakeServer server;
+        server.Route("/song_search_v2", [&answers](const testsupport::RecordedRequest& request) {
+            testsupport::Reply reply;
+            reply.contentType = "text/html; charset=utf-8";
+            const std::size_t at = request.target.find("keyword=%3");
+            const int which = at == std::string::npos ? 0 : request.target[at + 10] - '1';
+            reply.body = which >= 0 && which < 3 ? answers[static_cast<std::size_t>(which)] : "";
+            return reply;
+        });
+        server.Route("/", testsupport::Reply{});
+        const int port = server.Port();
+        if (write(ends[1], &port, sizeof port) != sizeof port) {
+            _exit(1);
+        }
+        for (;;) {
+            pause();
+        }
+    }
+    close(ends[1]);
+    int port = 0;
+    const bool told = pid > 0 && read(ends[0], &port, sizeof port) == sizeof port;
+    close(ends[0]);
+    if (!told) {
+        return {};
+    }
+    return {pid, "http://127.0.0.1:" + std::to_string(port)};
+}
+
+void StopHostileService(const HostileService& service) {
+    if (service.pid > 0) {
+        kill(service.pid, SIGTERM);
+        waitpid(service.pid, nullptr, 0);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const int trials = argc >= 2 ? std::max(1, std::atoi(argv[1])) : 30;
+    // Before any thread starts: the child only serves.
+    const HostileService hostileService = StartHostileService();
+    if (hostileService.pid <= 0) {
+        std::fprintf(stderr, "the service of the hostile answers did not start\n");
+        return 1;
+    }
     const bench::ProgramCopy copy("search-bench");
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     testsupport::FakeServer server;
@@ -80,7 +200,7 @@ int main(int argc, char** argv) {
         const std::string pageSize = std::to_string(songs);
         std::vector<double> total, fetch;
         for (int t = 0; t < trials; ++t) {
-            fetch.push_back(TimeMs([&] { FetchSearchAnswer("歌", pageSize); }));
+            fetch.push_back(TimeMs([&] { net::HttpReadFile(SearchAddress("歌", pageSize)); }));
             if (songs == 50) {
                 ParseSearchResults("");
             }
@@ -105,6 +225,65 @@ int main(int argc, char** argv) {
         std::printf("  %d songs: answer's arrival to rows shown (medians) %.2f ms\n", songs,
                     all.median - answer.median);
     }
+
+    // Hostile answers, each against its goal. "Fetching the answer alone" is the transfer of its bytes; what
+    // follows their arrival (conversion, cutting, rows, painting) is the rest.
+    struct Hostile {
+        const char* name;
+        const char* keyword;  // picks the answer
+        const char* pageSize;
+        int rows;  // song rows shown after the search
+    };
+    const Hostile hostile[] = {
+        {"1 MB answer, 256 KB name", "1", "10", 9},
+        {"150 000 entries, page of 10", "2", "10", 10},
+        {"800 real entries, page of 800", "3", "800", 800},
+    };
+    setenv(defaults::kServiceBaseVariable, hostileService.base.c_str(), 1);
+    setenv(defaults::kProbeUrlVariable, (hostileService.base + "/").c_str(), 1);
+    std::printf(
+        "hostile answers (%d trials each; goal: arrival to rows shown <= 100 ms, memory <= +50 MiB):\n",
+        trials);
+    for (const Hostile& h : hostile) {
+        box.SetCaption(h.keyword);
+        const bool longestPage = std::string_view(h.pageSize) == "800";
+        ParseSearchResults("");
+        const long residentBefore = bench::ResidentKb();
+        ResetPeak();
+        std::vector<double> total, fetch;
+        std::size_t answerBytes = 0;
+        for (int t = 0; t < trials; ++t) {
+            fetch.push_back(TimeMs(
+                [&] { answerBytes = net::HttpReadFile(SearchAddress(h.keyword, h.pageSize)).size(); }));
+            if (longestPage) {
+                // The longest page is the last search-again step: its prompt stands on the count row.
+                searchButton.Raise(kit::Event::Click);
+                results.SetCellText(results.RowCount(), 3, SitePrompt());
+            }
+            total.push_back(TimeMs([&] {
+                if (longestPage) {
+                    OnSearchResultListDoubleClick(results.RowCount());
+                } else {
+                    searchButton.Raise(kit::Event::Click);
+                }
+                results.Redraw();
+            }));
+            if (results.RowCount() != h.rows + 1) {
+                std::fprintf(stderr, "%s: expected %d rows, got %d\n", h.name, h.rows + 1,
+                             results.RowCount());
+                StopHostileService(hostileService);
+                ReleaseGlobals();
+                return 1;
+            }
+        }
+        const double arrival = Summary(total).median - Summary(fetch).median;
+        const double grewMiB = (PeakResidentKb() - residentBefore) / 1024.0;
+        std::printf("  %-30s arrival to rows shown %7.2f ms (%s)   memory %+6.1f MiB (%s)\n", h.name, arrival,
+                    arrival <= 100.0 ? "met" : "NOT MET", grewMiB, grewMiB <= 50.0 ? "met" : "NOT MET");
+        std::printf("  %-30s (the answer, %.1f MB, arrives in %.2f ms)\n", "", answerBytes / 1e6,
+                    Summary(fetch).median);
+    }
+    StopHostileService(hostileService);
 
     // A default list of 10 000 entries.
     std::vector<std::string> hashes, names;

@@ -693,7 +693,7 @@ int MultiColumnList::InsertRow(int before) {
     const int at = std::clamp(before, 1, count + 1);
     tree->insertTopLevelItem(at - 1, new QTreeWidgetItem());
     impl_->cellPictures.insert(impl_->cellPictures.begin() + (at - 1),
-                               std::vector<std::string>(impl_->columnKinds.size()));
+                               std::vector<SharedBytes>(impl_->columnKinds.size()));
     return at;
 }
 void MultiColumnList::DeleteRow(int row) {
@@ -723,15 +723,40 @@ std::string MultiColumnList::CellText(int row, int column) const {
     }
     return {};
 }
+namespace {
+// The icon of these bytes: decoded once while the same bytes keep coming, as they do for the rows of one
+// filling of a list.
+QIcon CellIcon(ControlImpl& impl, const SharedBytes& bytes) {
+    constexpr std::size_t kRemembered = 8;
+    for (const auto& [held, icon] : impl.cellIcons) {
+        if (held == bytes) {
+            return icon;
+        }
+    }
+    if (impl.cellIcons.size() >= kRemembered) {
+        impl.cellIcons.erase(impl.cellIcons.begin());
+    }
+    impl.cellIcons.emplace_back(bytes, QIcon(PixmapFromBytes(*bytes)));
+    return impl.cellIcons.back().second;
+}
+}  // namespace
+
 void MultiColumnList::SetCellPicture(int row, int column, std::string bytes) {
+    SetCellPicture(row, column, std::make_shared<const std::string>(std::move(bytes)));
+}
+void MultiColumnList::SetCellPicture(int row, int column, SharedBytes bytes) {
     if (QTreeWidgetItem* item = Row(*impl_, row); item && InRange(column, impl_->columnKinds.size())) {
-        item->setIcon(column - 1, QIcon(PixmapFromBytes(bytes)));
+        if (!bytes) {
+            bytes = std::make_shared<const std::string>();
+        }
+        item->setIcon(column - 1, CellIcon(*impl_, bytes));
         impl_->cellPictures[row - 1][column - 1] = std::move(bytes);
     }
 }
 const std::string& MultiColumnList::CellPicture(int row, int column) const {
     if (Row(*impl_, row) && InRange(column, impl_->columnKinds.size())) {
-        return impl_->cellPictures[row - 1][column - 1];
+        const SharedBytes& bytes = impl_->cellPictures[row - 1][column - 1];
+        return bytes ? *bytes : kNoText;
     }
     return kNoText;
 }

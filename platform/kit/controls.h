@@ -275,6 +275,9 @@ class MultiColumnList : public Control {
     void SetCellText(int row, int column, std::string_view text);
     std::string CellText(int row, int column) const;
     void SetCellPicture(int row, int column, std::string bytes);
+    // The same with bytes that other cells hold too: every cell given these bytes shares them and the one
+    // picture decoded from them, so a long list of rows with the same pictures costs one copy.
+    void SetCellPicture(int row, int column, SharedBytes bytes);
     const std::string& CellPicture(int row, int column) const;
     int Selection() const;
     void SelectRow(int row);

@@ -3,10 +3,14 @@
 // Every text here is GBK; positions are pixels from the top-left corner of the control's container.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace kit {
+
+// Picture bytes that many cells and picture groups hold at once, one copy for all of them.
+using SharedBytes = std::shared_ptr<const std::string>;
 
 enum class Kind {
     SkinControl,  // draws the window's frame, caption, background; four caption buttons

@@ -14,7 +14,7 @@ Response HttpRead(std::string_view url) {
     request.version = HttpVersion::k10;
     request.headerLines = {std::string("User-Agent: ") + kInternetAgent, "Accept: */*"};
     request.useUrlCredentials = true;
-    // Pages, lyrics, song information, pictures and the version page: a minute and 16 MiB are plenty.
+    // Search answers, pages and the version page block the window: they get its limit, and 16 MiB.
     request.deadlineMs = kReadDeadlineMs;
     request.maxBodyBytes = kReadMaxBytes;
     return Perform(request);

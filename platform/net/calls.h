@@ -16,13 +16,17 @@ namespace net {
 // The agent text of the plain read and of InternetRequest.
 inline constexpr const char kInternetAgent[] = "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)";
 
+// The longest a read that blocks the window thread may take in all (connection, answer and body): the
+// window neither repaints nor reacts meanwhile, pads and transport included.
+inline constexpr int kWindowReadLimitMs = 20000;
+
 // The overall deadline and body cap of each call (besides the connect and idle time-outs); a body that passes
 // the cap or the deadline ends the call as a failed read (Failure::kBody) with what arrived.
-inline constexpr int kReadDeadlineMs = 60000;
+inline constexpr int kReadDeadlineMs = kWindowReadLimitMs;
 inline constexpr std::size_t kReadMaxBytes = 16u << 20;
 inline constexpr int kInternetDeadlineMs = 30 * 60000;
 inline constexpr std::size_t kInternetMaxBytes = 256u << 20;
-inline constexpr int kWinHttpMinDeadlineMs = 60000;  // or twice the caller's time-out, when that is longer
+inline constexpr int kWinHttpDeadlineMs = kWindowReadLimitMs;  // whatever the caller's time-out
 inline constexpr std::size_t kWinHttpMaxBytes = 16u << 20;
 
 // The plain read: the answer body of a GET of the address, whatever its status; the bytes that arrived

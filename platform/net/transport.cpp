@@ -22,6 +22,13 @@ using Clock = std::chrono::steady_clock;
 std::atomic<int> gTimeoutLimitMs{0};
 std::atomic<int> gDeadlineLimitMs{0};
 std::atomic<std::size_t> gBodyLimit{0};
+std::atomic<ClockReading> gClock{nullptr};
+
+// The time every time-out and deadline is measured by.
+Clock::time_point Now() {
+    const ClockReading clock = gClock.load();
+    return clock != nullptr ? clock() : Clock::now();
+}
 
 bool StartCurl() {
     static const bool started = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
@@ -61,7 +68,7 @@ struct Collector {
     bool headerDone = false;
     std::string body;
     int statusLines = 0;
-    Clock::time_point lastActivity = Clock::now();
+    Clock::time_point lastActivity = Now();
     std::size_t maxBody = 0;
     bool tooLong = false;
     std::size_t announcedLength = 0;  // the Content-Length of the answer under way, 0 when none
@@ -71,7 +78,7 @@ std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user
     auto* c = static_cast<Collector*>(user);
     const std::size_t n = size * count;
     std::string_view line(data, n);
-    c->lastActivity = Clock::now();
+    c->lastActivity = Now();
     if (line.starts_with("HTTP/")) {
         c->headers.clear();
         c->body.clear();
@@ -105,7 +112,7 @@ std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user
 std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) {
     auto* c = static_cast<Collector*>(user);
     const std::size_t n = size * count;
-    c->lastActivity = Clock::now();
+    c->lastActivity = Now();
     if (c->body.size() + n > c->maxBody) {
         c->body.append(data, c->maxBody - c->body.size());
         c->tooLong = true;
@@ -215,6 +222,10 @@ void SetTimeoutLimit(int ms) {
 
 void SetDeadlineLimit(int ms) {
     gDeadlineLimitMs = ms < 0 ? 0 : ms;
+}
+
+void SetClock(ClockReading clock) {
+    gClock = clock;
 }
 
 void SetBodyLimit(std::size_t bytes) {
@@ -364,9 +375,9 @@ Response Perform(const Request& request) {
     if (gDeadlineLimitMs.load() > 0)
         deadlineMs = std::min(deadlineMs, gDeadlineLimitMs.load());
     // Time spent in nested handlers counts neither as the server being idle nor against the deadline.
-    auto deadline = Clock::now() + std::chrono::milliseconds(deadlineMs);
+    auto deadline = Now() + std::chrono::milliseconds(deadlineMs);
     bool deadlinePassed = false;
-    collector.lastActivity = Clock::now();
+    collector.lastActivity = Now();
     bool connected = false;
     bool idleTimedOut = false;
     curl_off_t lastUploaded = 0;
@@ -375,10 +386,10 @@ Response Perform(const Request& request) {
     while (running) {
         if (request.pumpMessages) {
             // Time spent in nested handlers does not count as the server being idle.
-            const auto before = Clock::now();
+            const auto before = Now();
             RunMessagePump();
-            collector.lastActivity += Clock::now() - before;
-            deadline += Clock::now() - before;
+            collector.lastActivity += Now() - before;
+            deadline += Now() - before;
         }
         if (curl_multi_perform(multi.get(), &running) != CURLM_OK) {
             result = CURLE_FAILED_INIT;
@@ -391,18 +402,18 @@ Response Perform(const Request& request) {
         curl_easy_getinfo(h, CURLINFO_SIZE_UPLOAD_T, &uploaded);
         if (uploaded != lastUploaded) {
             lastUploaded = uploaded;
-            collector.lastActivity = Clock::now();
+            collector.lastActivity = Now();
         }
         if (connectTime > 0 && !connected) {
             connected = true;
-            collector.lastActivity = Clock::now();
+            collector.lastActivity = Now();
         }
-        if (connected && Clock::now() - collector.lastActivity > std::chrono::milliseconds(idleMs)) {
+        if (connected && Now() - collector.lastActivity > std::chrono::milliseconds(idleMs)) {
             idleTimedOut = true;
             result = CURLE_OPERATION_TIMEDOUT;
             break;
         }
-        if (Clock::now() > deadline) {
+        if (Now() > deadline) {
             deadlinePassed = true;
             result = CURLE_OPERATION_TIMEDOUT;
             break;

@@ -9,6 +9,7 @@
 //  - no proxy comes from the environment: only the one in the request is used;
 //  - header lines and the address may not hold CR, LF or other control bytes.
 // Failures are values: the result says in which phase the request failed and keeps what arrived before.
+#include <chrono>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -76,6 +77,10 @@ void SetTimeoutLimit(int ms);
 int TimeoutWithinLimit(int ms);
 // Every overall deadline is at most ms (0 = no limit), for tests of slow answers without long waits.
 void SetDeadlineLimit(int ms);
+// The clock that idle time-outs and deadlines are measured by; nullptr: the steady clock. Tests
+// run a fast clock to see a long bound kept without waiting for it.
+using ClockReading = std::chrono::steady_clock::time_point (*)();
+void SetClock(ClockReading clock);
 // Every body cap is at most bytes (0 = no limit), for tests of endless bodies without filling memory.
 void SetBodyLimit(std::size_t bytes);
 

@@ -1,7 +1,9 @@
 #include "player/main_window/online_search.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <unordered_set>
 
@@ -65,10 +67,17 @@ bool UsableHash(const std::string& hash) {
 }
 
 // The play, add and download pictures of a result row, read from the skin once per filling of the list.
-using RowPictures = std::array<std::string, 3>;
+// Every row of a filling shows the same bytes: the group and the cells share them instead of holding (and
+// decoding) a copy per row.
+using RowPictures = std::array<kit::SharedBytes, 3>;
 
 RowPictures ReadRowPictures() {
-    return {ReadSkinPicture("b1.png"), ReadSkinPicture("b2.png"), ReadSkinPicture("b3.png")};
+    RowPictures pictures;
+    const char* const names[] = {"b1.png", "b2.png", "b3.png"};
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+        pictures[i] = std::make_shared<const std::string>(ReadSkinPicture(names[i]));
+    }
+    return pictures;
 }
 
 void AddResultRow(const SearchEntry& entry, const RowPictures& rowPictures, kit::PictureGroup& pictures) {
@@ -78,9 +87,92 @@ void AddResultRow(const SearchEntry& entry, const RowPictures& rowPictures, kit:
     list.SetCellText(row, kSongColumn, entry.songName);
     for (int i = 0; i < 3; ++i) {
         const int index = pictures.Add(rowPictures[static_cast<std::size_t>(i)]);
-        list.SetCellPicture(row, kPlayColumn + i, pictures.Picture(index));
+        list.SetCellPicture(row, kPlayColumn + i, pictures.SharedPicture(index));
     }
     G().gSearchResultHashes.push_back(entry.hash);
+}
+
+// The UTF-8 answer as GBK text, up to its first zero byte. It is converted a slice at a time, each slice
+// ending before the first byte of a character (so the text is the same as from one conversion), and no
+// wide copy of a large answer is ever held.
+std::string AnswerText(std::string_view utf8) {
+    constexpr std::size_t kSlice = 64 * 1024;
+    utf8 = utf8.substr(0, utf8.find('\0'));
+    auto continues = [&](std::size_t at) { return (static_cast<unsigned char>(utf8[at]) & 0xC0) == 0x80; };
+    std::string text;
+    text.reserve(utf8.size());
+    while (!utf8.empty()) {
+        std::size_t cut = std::min(kSlice, utf8.size());
+        while (cut > 0 && cut < utf8.size() && continues(cut)) {
+            --cut;
+        }
+        if (cut == 0) {
+            cut = std::min(kSlice, utf8.size());  // no first byte at all: nothing to keep together
+        }
+        text += Utf8BytesToGbkText(utf8.substr(0, cut));
+        utf8.remove_prefix(cut);
+    }
+    return text;
+}
+
+// The first position at or after `from` where the needle's bytes stand in the text, npos when nowhere. One
+// pass over the text whatever the needle: a marker made of a name from the answer may be long and repetitive.
+std::size_t FindBytes(std::string_view text, std::string_view needle, std::size_t from) {
+    if (from > text.size()) {
+        return std::string_view::npos;
+    }
+    if (needle.empty()) {
+        return from;
+    }
+    // For each prefix of the needle, the longest proper prefix that is also its suffix.
+    std::vector<std::size_t> border(needle.size(), 0);
+    for (std::size_t i = 1, k = 0; i < needle.size(); ++i) {
+        while (k > 0 && needle[i] != needle[k]) {
+            k = border[k - 1];
+        }
+        if (needle[i] == needle[k]) {
+            ++k;
+        }
+        border[i] = k;
+    }
+    for (std::size_t i = from, k = 0; i < text.size(); ++i) {
+        while (k > 0 && text[i] != needle[k]) {
+            k = border[k - 1];
+        }
+        if (text[i] == needle[k]) {
+            ++k;
+        }
+        if (k == needle.size()) {
+            return i + 1 - k;
+        }
+    }
+    return std::string_view::npos;
+}
+
+// The text between the first left marker and the first right marker after it; "" when either is missing.
+// The markers are compared byte by byte, as they stand.
+std::string FieldBetween(std::string_view text, std::string_view left, std::string_view right) {
+    const std::size_t at = FindBytes(text, left, 0);
+    if (at == std::string_view::npos) {
+        return {};
+    }
+    const std::size_t begin = at + left.size();
+    const std::size_t end = FindBytes(text, right, begin);
+    return end == std::string_view::npos ? std::string() : std::string(text.substr(begin, end - begin));
+}
+
+// Singer, song name and hash of one piece of the answer; false when a name is longer than any real one.
+bool TakeEntryFields(std::string_view piece, SearchEntry& entry) {
+    entry.singer = FieldBetween(piece, "FileName\":\"", " - ");
+    if (entry.singer.size() > kMaxNameBytes) {
+        return false;
+    }
+    entry.songName = FieldBetween(piece, entry.singer + " - ", "\",");
+    if (entry.songName.size() > kMaxNameBytes) {
+        return false;
+    }
+    entry.hash = FieldBetween(piece, "HQFileHash\":\"", "\",");
+    return true;
 }
 
 // The count row closes the list after a search with a keyword.
@@ -96,7 +188,7 @@ void AddTrailerRow(const std::string& prompt) {
 // One appending step of the search-again chain: the keyword as the box holds it now, a page size, and the
 // prompt the new count row carries.
 void AppendingSearch(const char* pageSize, const std::string& nextPrompt) {
-    AppendSearchResults(FetchSearchAnswer(Keyword(), pageSize));
+    AppendSearchResults(FetchSearchAnswer(Keyword(), pageSize), PageEntries(pageSize));
     if (!Keyword().empty()) {
         AddTrailerRow(nextPrompt);
     }
@@ -218,20 +310,35 @@ std::string SearchAddress(std::string_view keyword, std::string_view pageSize) {
 }
 
 std::string FetchSearchAnswer(std::string_view keyword, std::string_view pageSize) {
-    return Utf8BytesToGbkText(net::HttpReadFile(SearchAddress(keyword, pageSize)));
+    return AnswerText(net::HttpReadFile(SearchAddress(keyword, pageSize)));
 }
 
-std::vector<SearchEntry> SearchAnswerEntries(std::string_view answer) {
+std::size_t PageEntries(std::string_view pageSize) {
+    std::size_t entries = 0;
+    for (const char c : pageSize) {
+        if (c < '0' || c > '9') {
+            break;
+        }
+        entries = std::min(kMaxPageEntries, entries * 10 + static_cast<std::size_t>(c - '0'));
+    }
+    return entries;
+}
+
+std::vector<SearchEntry> SearchAnswerEntries(std::string_view answer, std::size_t maxEntries) {
+    constexpr std::string_view kCut = "SongName";
     std::vector<SearchEntry> entries;
     std::unordered_set<std::string> taken;
-    const std::vector<std::string> pieces = gbk::Split(answer, "SongName");
-    for (std::size_t i = 1; i < pieces.size(); ++i) {
-        const std::string& piece = pieces[i];
+    // The pieces are walked one after the other, and the walk ends with the last song the page may hold.
+    int found = gbk::Find(answer, kCut);
+    while (found > 0 && entries.size() < maxEntries) {
+        const std::size_t begin = static_cast<std::size_t>(found) - 1 + kCut.size();
+        const int next = gbk::Find(answer, kCut, static_cast<int>(begin) + 1);
+        const std::size_t end = next > 0 ? static_cast<std::size_t>(next) - 1 : answer.size();
+        found = next;
+        std::string_view piece = answer.substr(begin, end - begin);
+        piece = piece.substr(0, piece.find('\0'));
         SearchEntry entry;
-        entry.singer = ExtractBetweenRegex(piece, "FileName\":\"", " - ");
-        entry.songName = ExtractBetweenRegex(piece, entry.singer + " - ", "\",");
-        entry.hash = ExtractBetweenRegex(piece, "HQFileHash\":\"", "\",");
-        if (!UsableHash(entry.hash) || !taken.insert(entry.hash).second) {
+        if (!TakeEntryFields(piece, entry) || !UsableHash(entry.hash) || !taken.insert(entry.hash).second) {
             continue;
         }
         entries.push_back(std::move(entry));
@@ -239,18 +346,18 @@ std::vector<SearchEntry> SearchAnswerEntries(std::string_view answer) {
     return entries;
 }
 
-void ParseSearchResults(std::string_view answer) {
+void ParseSearchResults(std::string_view answer, std::size_t maxEntries) {
     Results().DeleteAllRows();
     G().gSearchResultHashes.clear();
     G().gSearchHasTrailer = false;
     G().gFreshResultImages.Create(16, 16);
     const RowPictures rowPictures = ReadRowPictures();
-    for (const SearchEntry& entry : SearchAnswerEntries(answer)) {
+    for (const SearchEntry& entry : SearchAnswerEntries(answer, maxEntries)) {
         AddResultRow(entry, rowPictures, G().gFreshResultImages);
     }
 }
 
-void AppendSearchResults(std::string_view answer) {
+void AppendSearchResults(std::string_view answer, std::size_t maxEntries) {
     kit::MultiColumnList& list = Results();
     // Only a real count row goes; after a search without a keyword the last row is a song and stays.
     if (G().gSearchHasTrailer) {
@@ -263,7 +370,7 @@ void AppendSearchResults(std::string_view answer) {
     }
     std::unordered_set<std::string> shown(G().gSearchResultHashes.begin(), G().gSearchResultHashes.end());
     const RowPictures rowPictures = ReadRowPictures();
-    for (const SearchEntry& entry : SearchAnswerEntries(answer)) {
+    for (const SearchEntry& entry : SearchAnswerEntries(answer, maxEntries)) {
         if (shown.count(entry.hash) != 0) {
             continue;
         }
@@ -283,7 +390,7 @@ void OnSearchButtonClick() {
         ShowSearchArea();
         Results().SetVisible(false);
         G().gSearchPageSize = "10";
-        ParseSearchResults(FetchSearchAnswer(Keyword(), "10"));
+        ParseSearchResults(FetchSearchAnswer(Keyword(), "10"), PageEntries("10"));
         if (!Keyword().empty()) {
             AddTrailerRow(kFirstPrompt);
         }

@@ -141,9 +141,9 @@ std::string HttpRequestWinHttp(std::string_view url, const WinHttpRequestArgs& a
     const int timeoutMs = args.timeoutSeconds > 0 ? args.timeoutSeconds * 1000 : 30000;
     request.connectTimeoutMs = timeoutMs;
     request.idleTimeoutMs = timeoutMs;
-    // Search answers and pages: small, so a body that trickles or never ends is cut off as a failed read.
-    request.deadlineMs = static_cast<int>(
-        std::min<long long>(0x7FFFFFFF, std::max<long long>(net::kWinHttpMinDeadlineMs, 2LL * timeoutMs)));
+    // The request blocks the window: a body that trickles or never ends is cut off as a failed read within
+    // the window's limit, whatever the time-out of each phase.
+    request.deadlineMs = net::kWinHttpDeadlineMs;
     request.maxBodyBytes = net::kWinHttpMaxBytes;
     if (!args.serverUser.empty() && !args.serverPassword.empty()) {
         request.user = args.serverUser;

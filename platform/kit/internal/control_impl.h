@@ -1,6 +1,7 @@
 #pragma once
 // The state behind a kit control. The Qt widget (when the kind has one) lives in the window's widget tree;
 // what the kit must hand back exactly (captions, picture bytes) is kept here beside it.
+#include <QIcon>
 #include <QPixmap>
 #include <QPointer>
 #include <QRect>
@@ -81,7 +82,8 @@ struct ControlImpl {
     int childRowHeight = 0;
     // Multi-column list.
     std::vector<MultiColumnList::ColumnKind> columnKinds;
-    std::vector<std::vector<std::string>> cellPictures;
+    std::vector<std::vector<SharedBytes>> cellPictures;    // null: no picture
+    std::vector<std::pair<SharedBytes, QIcon>> cellIcons;  // the pictures decoded last, by their bytes
 };
 
 // Raises an event on the control behind impl (no-op while it has no handler).

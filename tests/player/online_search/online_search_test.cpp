@@ -9,11 +9,14 @@
 
 #include "platform/codepage/codepage.h"
 #include "platform/kit/tooltip.h"
+#include "platform/net/calls.h"
+#include "platform/net/transport.h"
 #include "player/main_window/play_lists.h"
 #include "services/defaults/defaults.h"
 #include "tests/player/list_input.h"
 #include "tests/player/sound_fixture.h"
 #include "tests/support/fake_server.h"
+#include "tests/support/fast_clock.h"
 #include "tests/support/search_service.h"
 
 namespace {
@@ -423,13 +426,108 @@ TEST_F(OnlineSearchTest, BadAnswersEndInTheirOwnResultAndLeaveTheListFileAlone) 
         ExpectTrailer(static_cast<int>(c.rows.size()), kStrongPrompt);
     }
 
-    // Ten thousand songs in one answer.
+    // Ten thousand songs in one answer: the page of ten that was asked for.
     const auto many = testsupport::NumberedSongs(10000);
     service_->SetReply(reply(200, testsupport::SearchAnswerJson(many)));
     Search(u8"歌");
-    EXPECT_EQ(SongRows(), RowsOf(many));
-    ExpectTrailer(10000, kFirstPrompt);
+    EXPECT_EQ(SongRows(), RowsOf({many.begin(), many.begin() + 10}));
+    ExpectTrailer(10, kFirstPrompt);
     EXPECT_EQ(files::ReadFile(kDefaultListFile), kHeader + "\r\nKEEP|留 - 下");
+}
+
+TEST_F(OnlineSearchTest, AnEntryWithANameLongerThanAnyRealNameGivesNoRow) {
+    const std::string atLimit(kMaxNameBytes, 'a');
+    const std::string over(kMaxNameBytes + 1, 'b');
+    // Names of one repeated character as long as the entry around them: the kind that made a search by a
+    // pattern of the name run for minutes.
+    const std::string huge(64 * 1024, 'c');
+    const FakeSong after = testsupport::NumberedSongs(1)[0];
+    struct Case {
+        const char* name;
+        FakeSong song;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"singer at the limit", {atLimit, "歌", "0000000000000000000000000000000A"}, true},
+        {"song name at the limit", {"歌手", atLimit, "0000000000000000000000000000000B"}, true},
+        {"singer one byte over", {over, "歌", "0000000000000000000000000000000C"}, false},
+        {"song name one byte over", {"歌手", over, "0000000000000000000000000000000D"}, false},
+        {"long singer and song name", {huge, huge, "0000000000000000000000000000000E"}, false},
+        {"long song name of the singer's letters", {"cc", huge, "0000000000000000000000000000000F"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::Reply answer;
+        answer.body = testsupport::SearchAnswerJson({c.song, after});
+        service_->SetReply(answer);
+        Search(u8"歌");
+        EXPECT_EQ(SongRows(), c.shown ? RowsOf({c.song, after}) : RowsOf({after}));
+        ExpectTrailer(c.shown ? 2 : 1, kFirstPrompt);
+    }
+}
+
+TEST_F(OnlineSearchTest, AnAnswerGivesNoMoreSongsThanThePageAskedForAndItsRowsShareTheirPictures) {
+    // The service answers every page with three thousand songs.
+    const auto many = testsupport::NumberedSongs(3000);
+    testsupport::Reply answer;
+    answer.body = testsupport::SearchAnswerJson(many);
+    service_->SetReply(answer);
+    auto firstSongs = [&](int n) { return RowsOf({many.begin(), many.begin() + n}); };
+
+    Search(u8"歌");
+    EXPECT_EQ(SongRows(), firstSongs(10));
+    ExpectTrailer(10, kFirstPrompt);
+    // One copy of each picture for all the rows of a filling, in the group and in the cells.
+    for (int column = 4; column <= 6; ++column) {
+        SCOPED_TRACE(column);
+        EXPECT_EQ(&Results().CellPicture(1, column), &Results().CellPicture(10, column));
+        EXPECT_EQ(&Results().CellPicture(1, column), &G().gFreshResultImages.Picture(column - 3));
+        EXPECT_EQ(&G().gFreshResultImages.Picture(column - 3),
+                  &G().gFreshResultImages.Picture(column - 3 + 27));
+    }
+    EXPECT_EQ(Results().CellPicture(10, 4), play_);
+    EXPECT_EQ(Results().CellPicture(10, 5), add_);
+    EXPECT_EQ(Results().CellPicture(10, 6), download_);
+    EXPECT_EQ(G().gFreshResultImages.Count(), 30);
+
+    const int resultImagesBefore = G().gResultImages.Count();
+    playertest::ClickButton(Main().Get<kit::Button>("按钮EX1"));
+    EXPECT_EQ(SongRows(), firstSongs(50));
+    ExpectTrailer(50, kStrongPrompt);
+    EXPECT_EQ(&Results().CellPicture(11, 6), &Results().CellPicture(50, 6));
+    EXPECT_EQ(&Results().CellPicture(50, 6), &G().gResultImages.Picture(G().gResultImages.Count()));
+    EXPECT_EQ(Results().CellPicture(50, 6), download_);
+    EXPECT_EQ(G().gResultImages.Count(), resultImagesBefore + 40 * 3);
+
+    for (int page : {100, 200, 300, 400, 500, 700, 800}) {
+        SCOPED_TRACE(page);
+        playertest::DoubleClickCell(Results(), Results().RowCount(), 1);
+        EXPECT_EQ(SongRows(), firstSongs(page));
+        EXPECT_EQ(G().gSearchResultHashes.size(), static_cast<std::size_t>(page + 1));
+    }
+    EXPECT_EQ(service_->PageSizes(), (Strings{"10", "50", "100", "200", "300", "400", "500", "700", "800"}));
+}
+
+TEST_F(OnlineSearchTest, AnAnswerThatTricklesHoldsTheWindowNoLongerThanItsLimit) {
+    // One byte every two seconds, without end.
+    testsupport::Reply trickle;
+    trickle.body = testsupport::SearchAnswerJson(testsupport::NumberedSongs(5));
+    trickle.endless = true;
+    trickle.trickleBytes = 1;
+    trickle.trickleDelayMs = testsupport::RealMs(2000);
+    service_->SetReply(trickle);
+    net::SetTimeoutLimit(0);
+    playertest::TypeInto(Box(), u8"歌");
+
+    testsupport::FastNetClock clock;
+    playertest::ClickButton(Main().Get<kit::SuperButton>("超级按钮_搜索"));
+    const long long blocked = clock.Elapsed();
+    EXPECT_LE(blocked, net::kWindowReadLimitMs + 5000);
+    EXPECT_GE(blocked, net::kWindowReadLimitMs - 2000);
+    // Nothing whole arrived: the count row alone, and the window goes on.
+    EXPECT_EQ(SongRows(), std::vector<Row>{});
+    ExpectTrailer(0, kFirstPrompt);
+    EXPECT_EQ(service_->PageSizes(), Strings{"10"});
 }
 
 }  // namespace
