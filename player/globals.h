@@ -35,6 +35,10 @@ struct PlayerGlobals {
     int gCurrentSongIndex = 0;
     std::string gCurrentSongName;
     std::string gCurrentSongHash;
+    // The hash of the song that plays, set by its start. A right click makes another entry the current one
+    // (gCurrentSongIndex, gCurrentSongHash) without playing it; the lyrics, picture and download of the
+    // playing song follow this hash, under gCurrentSongName.
+    std::string gPlayingSongHash;
     std::string gPlayMode;
     // Counts song starts; a start that let messages run goes on only while it is still the latest.
     int gSongStarts = 0;

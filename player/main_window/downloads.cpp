@@ -132,7 +132,8 @@ void OnDownloadButtonClick() {
         return;
     }
     const std::string name = G().gCurrentSongName;
-    const std::string hash = G().gCurrentSongHash;
+    // The playing song's own hash: a right click on another entry changes the current entry, not the song.
+    const std::string hash = G().gPlayingSongHash;
     if (!IsSongFileName(name)) {
         return;
     }

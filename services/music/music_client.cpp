@@ -39,10 +39,10 @@ bool Succeeded(const net::Response& response) {
     return response.Complete() && response.status >= 200 && response.status < 300;
 }
 
-// The hash whose song data belongs to the current entry: the one the player resolved when the song started,
-// else (before any start) entry gCurrentSongIndex of the open list; "" when there is none.
+// The hash whose song data belongs to the song that plays, else (before any start) entry gCurrentSongIndex
+// of the open list; "" when there is none.
 std::string CurrentSongDataHash(bool& haveHash) {
-    const std::string hash = Host().currentHash ? Host().currentHash() : "";
+    const std::string hash = Host().playingHash ? Host().playingHash() : "";
     haveHash = true;
     if (!hash.empty())
         return hash;

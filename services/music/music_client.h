@@ -12,11 +12,12 @@
 
 // What the client reads from and writes to the player.
 struct MusicHost {
-    // The current entry: its 1-based index in its list, its display name and its song hash ("" when the
-    // player has not resolved one).
+    // The current entry's 1-based index in its list; the display name and the song hash of the song that
+    // plays ("" before a song starts). Lyrics and picture follow the playing song, also after another entry
+    // became the current one.
     std::function<int()> currentIndex;
     std::function<std::string()> currentName;
-    std::function<std::string()> currentHash;
+    std::function<std::string()> playingHash;
     // The hashes of the list the list tree shows open, or null when none is open.
     std::function<const std::vector<std::string>*()> openListHashes;
     // The lyrics timer's period (0 stops it).

@@ -42,7 +42,7 @@ class MusicClientTest : public ::testing::Test {
         MusicHost host;
         host.currentIndex = [this] { return index_; };
         host.currentName = [this] { return name_; };
-        host.currentHash = [this] { return hash_; };
+        host.playingHash = [this] { return hash_; };
         host.openListHashes = [this]() -> const std::vector<std::string>* {
             return open_ ? &list_ : nullptr;
         };
