@@ -123,6 +123,16 @@ void SwitchListTab(const char* ownTab, const char* otherTab) {
     BuildListTree();
 }
 
+// True when the text's last character is the single-byte "|" (not the second byte 0x7C of a double-byte
+// character).
+bool EndsInBar(std::string_view text) {
+    std::size_t last = std::string_view::npos;
+    for (std::size_t i = 0; i < text.size(); i += codepage::GbkCharLength(text, i)) {
+        last = i;
+    }
+    return last != std::string_view::npos && last + 1 == text.size() && text[last] == '|';
+}
+
 int FindHash(const std::vector<std::string>& hashes, const std::string& hash) {
     for (std::size_t i = 0; i < hashes.size(); ++i) {
         if (hashes[i] == hash) {
@@ -231,6 +241,11 @@ std::string PlaylistText(const std::vector<std::string>& hashes, const std::vect
         text += '|';
         if (i < names.size()) {
             text += names[i];
+            // The reader takes a final bar as the end of the line's last field: a name that ends in a bar
+            // gets one more, so it comes back whole.
+            if (EndsInBar(names[i])) {
+                text += '|';
+            }
         }
     }
     return text;

@@ -158,6 +158,42 @@ TEST_F(PlayListsTest, SavedListsHaveTheirExactBytes) {
     EXPECT_EQ(G().gFavouriteNames, Strings{"林俊杰 - 江南"});
 }
 
+// Every display name comes back from its file as it was saved, a final bar included; names that do not end
+// in a bar keep the bytes they always had.
+TEST_F(PlayListsTest, ANameEndingInABarSurvivesASaveAndALoad) {
+    struct Case {
+        std::string name;
+        std::string line;  // the entry's line in the file, after the hash and its bar
+    };
+    const Case cases[] = {
+        {"歌手 - 歌名|", "歌手 - 歌名||"}, {"|", "||"}, {"a||", "a|||"}, {"AC|DC - x", "AC|DC - x"},
+        {"東京 - 亅", "東京 - 亅"},  // 亅 is 81 7C: its second byte is no bar
+        {"歌手 - 歌名", "歌手 - 歌名"},
+    };
+    Strings hashes, names;
+    std::string expected = kHeader;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        hashes.push_back("H" + std::to_string(i));
+        names.push_back(cases[i].name);
+        expected += "\r\nH" + std::to_string(i) + "|" + cases[i].line;
+    }
+    StartPlayer();
+    G().gFavouriteHashes = hashes;
+    G().gFavouriteNames = names;
+    SavePlaylistFile(kFavouritesFile);
+    EXPECT_EQ(files::ReadFile(kFavouritesFile), expected);
+    for (int start = 1; start <= 2; ++start) {
+        SCOPED_TRACE(start);
+        RestartPlayer();  // the exit saves the lists again
+        EXPECT_EQ(G().gFavouriteHashes, hashes);
+        EXPECT_EQ(G().gFavouriteNames, names);
+    }
+    // A file of an earlier version, whose final bar ended the name, still reads as it did.
+    PutFile(kFavouritesFile, kHeader + "\r\nH1|歌手 - 歌名|");
+    RestartPlayer();
+    EXPECT_EQ(G().gFavouriteNames, Strings{"歌手 - 歌名"});
+}
+
 TEST_F(PlayListsTest, ADamagedFileIsKeptAsideWithoutReplacingAnEarlierCopy) {
     const std::string earlier = "an earlier copy";
     PutFile(std::string(kDefaultListFile) + ".bak", earlier);
