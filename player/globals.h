@@ -49,6 +49,8 @@ struct PlayerGlobals {
     std::vector<std::string> gFavouriteHashes;
     std::vector<std::string> gFavouriteNames;
     int gOpenTreeNode = 0;
+    // The list files that were there at start but could not be read: no save of this run writes over them.
+    std::vector<std::string> gListFilesLeftAlone;
     std::vector<std::string> gSearchResultHashes;
     std::string gSearchPageSize;
     // True while the last row of the result list is the count row that closes a search.

@@ -50,7 +50,7 @@ bool TabSelected(const char* tab) {
 }
 
 // A list file is read only when it is a regular file of a sane size.
-enum class ListFile { kMissing, kTooLarge, kRead };
+enum class ListFile { kMissing, kTooLarge, kUnreadable, kRead };
 
 ListFile ReadListFile(const char* path, std::string& bytes) {
     struct stat st {};
@@ -60,8 +60,7 @@ ListFile ReadListFile(const char* path, std::string& bytes) {
     if (static_cast<std::uintmax_t>(st.st_size) > kMaxListFileBytes) {
         return ListFile::kTooLarge;
     }
-    bytes = files::ReadRegularFile(path, kMaxListFileBytes);
-    return ListFile::kRead;
+    return files::ReadRegularFile(path, kMaxListFileBytes, bytes) ? ListFile::kRead : ListFile::kUnreadable;
 }
 
 // A list file that is not read (wrong header, too large) would be replaced by the next save of its list:
@@ -84,6 +83,11 @@ void LoadOneList(const char* path, std::vector<std::string>& hashes, std::vector
             return;
         case ListFile::kTooLarge:
             KeepAside(path);
+            return;
+        case ListFile::kUnreadable:
+            // The entries are in the file, only out of reach (another account's, no read permission): the
+            // list starts empty and the file stays as it is.
+            G().gListFilesLeftAlone.emplace_back(path);
             return;
         case ListFile::kRead:
             break;
@@ -269,6 +273,11 @@ int LoadPlaylistFiles() {
 }
 
 int SavePlaylistFile(std::string_view path) {
+    for (const std::string& leftAlone : G().gListFilesLeftAlone) {
+        if (path == leftAlone) {
+            return 1;
+        }
+    }
     if (path == kFavouritesFile) {
         files::WriteFile(path, PlaylistText(G().gFavouriteHashes, G().gFavouriteNames));
     } else if (path == kDefaultListFile) {
