@@ -164,9 +164,15 @@ void LoadLyrics() {
     MusicHost& host = Host();
     if (host.setLyricsTimerPeriod)
         host.setLyricsTimerPeriod(1000);
-    WriteConfiguration(host.configFile, config::kCacheFolderSection, config::kFolderKey, kLyricsCacheFolder);
+    // The key holds the cache folder's full path, the form the settings window stores.
+    const std::string cacheFolder = codepage::Utf8ToGbk(files::ToNativePath(kLyricsCacheFolder).string());
+    WriteConfiguration(host.configFile, config::kCacheFolderSection, config::kFolderKey, cacheFolder);
+    const std::string stored =
+        ReadConfiguration(host.configFile, config::kCacheFolderSection, config::kFolderKey);
+    // That folder is reached through its program path, which also holds when the program folder's path has
+    // characters without a GBK form (the full path then cannot); any other value is taken as it stands.
     std::string& folder = host.lyricsFolder();
-    folder = ReadConfiguration(host.configFile, config::kCacheFolderSection, config::kFolderKey) + "\\歌词\\";
+    folder = (stored == cacheFolder ? std::string(kLyricsCacheFolder) : stored) + "\\歌词\\";
     std::string& fileText = host.lyricsFileText();
     std::vector<std::string>& fileLines = host.lyricsFileLines();
 

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 
+#include "platform/codepage/codepage.h"
 #include "platform/files/files.h"
 #include "platform/net/transport.h"
 #include "player/config/configuration.h"
@@ -158,7 +159,9 @@ TEST_F(MusicClientTest, LyricsAreWrittenFromTheSongDataAndReadBack) {
     LoadLyrics();
 
     EXPECT_EQ(timer_, 1000);
-    EXPECT_EQ(ReadConfiguration(kConfig, "缓存目录", "当前使用目录"), "\\Sound\\音乐\\tmp");
+    // The cache folder is stored as a full path, as the settings window stores it.
+    EXPECT_EQ(ReadConfiguration(kConfig, "缓存目录", "当前使用目录"),
+              codepage::Utf8ToGbk(folder_.Path().string()) + "/Sound/音乐/tmp");
     EXPECT_EQ(lyricsFolder_, kLyricsFolder);
     EXPECT_EQ(service_.HashesRequested("/yy/index.php"), std::vector<std::string>{song_.hash});
     EXPECT_EQ(server_.Requests().back().version, "HTTP/1.0");
@@ -168,6 +171,22 @@ TEST_F(MusicClientTest, LyricsAreWrittenFromTheSongDataAndReadBack) {
     EXPECT_EQ(fileLines_, (std::vector<std::string>{"[00:00.50]你好", "[00:02.00]It's me"}));
     EXPECT_EQ(fields_[5], expected);
     EXPECT_EQ(desktopText_, "歌手 - 歌名");
+}
+
+// The lyrics go into the program's own lyrics folder also when the program folder's path has characters
+// without a GBK form, which the stored full path cannot hold.
+TEST_F(MusicClientTest, LyricsLandInTheLyricsFolderOfAProgramFolderGbkCannotSpell) {
+    const std::filesystem::path program = folder_.Path() / u8"Jörg 🎵";
+    files::SetProgramFolder(program);
+    std::filesystem::create_directories(files::ToNativePath("\\configuration file\\To configure"));
+    std::filesystem::create_directories(files::ToNativePath(kLyricsFolder));
+    PlayEntry(1, "歌手 - 歌名", song_.hash);
+    LoadLyrics();
+    EXPECT_EQ(lyricsFolder_, kLyricsFolder);
+    EXPECT_EQ(LyricsFile("歌手 - 歌名"), song_.lyrics);
+    EXPECT_TRUE(
+        std::filesystem::exists(program / "Sound" / u8"音乐" / "tmp" / u8"歌词" / u8"歌手 - 歌名.lrc"));
+    EXPECT_EQ(fileLines_, (std::vector<std::string>{"[00:00.50]你好", "[00:02.00]It's me"}));
 }
 
 TEST_F(MusicClientTest, WithoutAHashNoRequestGoesOutAndTheFileIsEmptied) {
