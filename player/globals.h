@@ -35,6 +35,10 @@ struct PlayerGlobals {
     int gCurrentSongIndex = 0;
     std::string gCurrentSongName;
     std::string gCurrentSongHash;
+    // The hash of the song that plays, set by its start. A right click makes another entry the current one
+    // (gCurrentSongIndex, gCurrentSongHash) without playing it; the lyrics, picture and download of the
+    // playing song follow this hash, under gCurrentSongName.
+    std::string gPlayingSongHash;
     std::string gPlayMode;
     // Counts song starts; a start that let messages run goes on only while it is still the latest.
     int gSongStarts = 0;
@@ -45,6 +49,8 @@ struct PlayerGlobals {
     std::vector<std::string> gFavouriteHashes;
     std::vector<std::string> gFavouriteNames;
     int gOpenTreeNode = 0;
+    // The list files that were there at start but could not be read: no save of this run writes over them.
+    std::vector<std::string> gListFilesLeftAlone;
     std::vector<std::string> gSearchResultHashes;
     std::string gSearchPageSize;
     // True while the last row of the result list is the count row that closes a search.

@@ -68,6 +68,13 @@ bool UpdateFile(
 // An existing file keeps its permission bits. False when the folder is missing or the write fails.
 bool WriteFile(std::string_view gbkPath, std::string_view bytes);
 
+// The longest file name the file system takes, in bytes of its UTF-8 form on disk.
+inline constexpr std::size_t kMaxFileNameBytes = 255;
+// The most a write's temporary file name adds to the file's own name: "." before it and
+// ".tmp-<process id>-<number>-<number>" after it, each number of at most 10 digits. A file can only be
+// written when its name leaves this much room below kMaxFileNameBytes.
+inline constexpr std::size_t kTempNameExtraBytes = 1 + 5 + 10 + 1 + 10 + 1 + 10;
+
 // Copies a file, replacing the target (through a temporary file and a rename, as WriteFile). Copying a file
 // onto itself leaves it untouched and succeeds. False, with the target untouched, when the source is not a
 // readable regular file of at most maxBytes (a FIFO or a device is never opened for a wait or read on).

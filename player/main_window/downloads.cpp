@@ -96,7 +96,7 @@ void OnSearchResultListCellClick(int row, int column) {
     }
     const std::string name = RowDisplayName(row);
     // A name that cannot be one file of the songs folder is never tested, asked for or written.
-    if (!IsSongFileName(name)) {
+    if (!IsOneFileName(name)) {
         return;
     }
     if (SongIsDownloaded(name)) {
@@ -132,8 +132,9 @@ void OnDownloadButtonClick() {
         return;
     }
     const std::string name = G().gCurrentSongName;
-    const std::string hash = G().gCurrentSongHash;
-    if (!IsSongFileName(name)) {
+    // The playing song's own hash: a right click on another entry changes the current entry, not the song.
+    const std::string hash = G().gPlayingSongHash;
+    if (!IsOneFileName(name)) {
         return;
     }
     if (SongIsDownloaded(name)) {

@@ -24,10 +24,6 @@ void OnDownloadButtonClick();
 // The extension of a download by its play address: ".mp3", ".wmv" or ".wma" by the last of the texts "mp3",
 // "wmv", "wma", "Wma" that the address holds (case-sensitive), or none.
 std::string DownloadExtension(std::string_view playUrl);
-// True when a display name can name one file in the songs folder: not empty, not "." or "..", no "/" or
-// "\" (as a character, not the second byte of a GBK character), no control byte, not cut inside a
-// character, and short enough for a file name with its extension.
-bool IsSongFileName(std::string_view displayName);
 // Fetches the song's bytes and writes them to the program path through a temporary file. Only a complete
 // answer of status 2xx with a body (as long as its Content-Length, when one came) is written; true then.
 bool DownloadSongFile(const std::string& playUrl, const std::string& programPath);

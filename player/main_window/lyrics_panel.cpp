@@ -119,7 +119,7 @@ void AttachLyricsHandlers(kit::Window& window) {
 }
 
 std::string LyricsFilePath(std::string_view folder, std::string_view displayName) {
-    if (displayName.empty() || gbk::Find(displayName, "/") > 0 || gbk::Find(displayName, "\\") > 0) {
+    if (!IsOneFileName(displayName)) {
         return {};
     }
     return std::string(folder) + std::string(displayName) + ".lrc";

@@ -33,5 +33,5 @@ void SetDesktopLyricsHighlightColours(int top, int bottom, int outline, int fill
 // close, showing the slogan.
 void OpenDesktopLyrics();
 
-// The lyrics file of a display name in the lyrics folder, or "" when the name could lead out of the folder.
+// The lyrics file of a display name in the lyrics folder, or "" when the name can be no file name there.
 std::string LyricsFilePath(std::string_view folder, std::string_view displayName);

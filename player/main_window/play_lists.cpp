@@ -50,7 +50,7 @@ bool TabSelected(const char* tab) {
 }
 
 // A list file is read only when it is a regular file of a sane size.
-enum class ListFile { kMissing, kTooLarge, kRead };
+enum class ListFile { kMissing, kTooLarge, kUnreadable, kRead };
 
 ListFile ReadListFile(const char* path, std::string& bytes) {
     struct stat st {};
@@ -60,8 +60,7 @@ ListFile ReadListFile(const char* path, std::string& bytes) {
     if (static_cast<std::uintmax_t>(st.st_size) > kMaxListFileBytes) {
         return ListFile::kTooLarge;
     }
-    bytes = files::ReadRegularFile(path, kMaxListFileBytes);
-    return ListFile::kRead;
+    return files::ReadRegularFile(path, kMaxListFileBytes, bytes) ? ListFile::kRead : ListFile::kUnreadable;
 }
 
 // A list file that is not read (wrong header, too large) would be replaced by the next save of its list:
@@ -84,6 +83,11 @@ void LoadOneList(const char* path, std::vector<std::string>& hashes, std::vector
             return;
         case ListFile::kTooLarge:
             KeepAside(path);
+            return;
+        case ListFile::kUnreadable:
+            // The entries are in the file, only out of reach (another account's, no read permission): the
+            // list starts empty and the file stays as it is.
+            G().gListFilesLeftAlone.emplace_back(path);
             return;
         case ListFile::kRead:
             break;
@@ -121,6 +125,16 @@ void SwitchListTab(const char* ownTab, const char* otherTab) {
     tree.SetVisible(true);
     Main().Get<kit::GroupBox>(kLyricsPanel).SetVisible(false);
     BuildListTree();
+}
+
+// True when the text's last character is the single-byte "|" (not the second byte 0x7C of a double-byte
+// character).
+bool EndsInBar(std::string_view text) {
+    std::size_t last = std::string_view::npos;
+    for (std::size_t i = 0; i < text.size(); i += codepage::GbkCharLength(text, i)) {
+        last = i;
+    }
+    return last != std::string_view::npos && last + 1 == text.size() && text[last] == '|';
 }
 
 int FindHash(const std::vector<std::string>& hashes, const std::string& hash) {
@@ -231,6 +245,11 @@ std::string PlaylistText(const std::vector<std::string>& hashes, const std::vect
         text += '|';
         if (i < names.size()) {
             text += names[i];
+            // The reader takes a final bar as the end of the line's last field: a name that ends in a bar
+            // gets one more, so it comes back whole.
+            if (EndsInBar(names[i])) {
+                text += '|';
+            }
         }
     }
     return text;
@@ -254,6 +273,11 @@ int LoadPlaylistFiles() {
 }
 
 int SavePlaylistFile(std::string_view path) {
+    for (const std::string& leftAlone : G().gListFilesLeftAlone) {
+        if (path == leftAlone) {
+            return 1;
+        }
+    }
     if (path == kFavouritesFile) {
         files::WriteFile(path, PlaylistText(G().gFavouriteHashes, G().gFavouriteNames));
     } else if (path == kDefaultListFile) {

@@ -115,7 +115,7 @@ void ConnectMusicClient() {
     MusicHost host;
     host.currentIndex = [] { return G().gCurrentSongIndex; };
     host.currentName = [] { return G().gCurrentSongName; };
-    host.currentHash = [] { return G().gCurrentSongHash; };
+    host.playingHash = [] { return G().gPlayingSongHash; };
     host.openListHashes = []() -> const std::vector<std::string>* { return ExpandedList().hashes; };
     host.setLyricsTimerPeriod = [](int ms) { Timer("时钟_歌词").SetPeriod(ms); };
     host.setArtistPicture = [](std::string bytes) {
@@ -158,6 +158,7 @@ void PlaySongListItem(int index) {
     G().gCurrentSongIndex = index;
     G().gCurrentSongName = name;
     G().gCurrentSongHash = hash;
+    G().gPlayingSongHash = hash;
     G().gChosenDisplayName = name;
     RefreshNowPlayingState();
     ApplyOutputDevice();
@@ -184,7 +185,7 @@ void RefreshNowPlayingState() {
 
     bool liked = false;
     for (const std::string& hash : G().gFavouriteHashes)
-        liked = liked || hash == G().gCurrentSongHash;
+        liked = liked || hash == G().gPlayingSongHash;
     if (liked)
         Button("超级按钮_喜欢").SetPicture(ReadSkinPicture("喜欢红.png"));
     else
@@ -198,7 +199,7 @@ void RefreshNowPlayingState() {
 
 bool OpenAndPlayCurrentSong() {
     const int start = G().gSongStarts;
-    const std::string url = FetchSongPlayUrl(G().gCurrentSongHash);
+    const std::string url = FetchSongPlayUrl(G().gPlayingSongHash);
     // Messages ran while the address came: a later start owns the song now.
     if (start != G().gSongStarts)
         return false;

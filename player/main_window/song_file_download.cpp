@@ -12,9 +12,6 @@
 
 namespace {
 
-// The longest file name the file system takes, in bytes of its UTF-8 form.
-constexpr std::size_t kMaxFileNameBytes = 255;
-
 std::size_t ContentLength(const std::string& headers, bool& present) {
     present = false;
     for (const std::string& line : gbk::Split(headers, "\r\n")) {
@@ -40,24 +37,6 @@ std::string DownloadExtension(std::string_view playUrl) {
         extension = ".wma";
     }
     return extension;
-}
-
-bool IsSongFileName(std::string_view name) {
-    if (name.empty() || name == "." || name == "..") {
-        return false;
-    }
-    for (std::size_t i = 0; i < name.size();) {
-        const std::size_t length = codepage::GbkCharLength(name, i);
-        const auto byte = static_cast<unsigned char>(name[i]);
-        if (length == 1 && (byte == '/' || byte == '\\' || byte < 0x20 || byte == 0x7F)) {
-            return false;
-        }
-        if (i + length > name.size() || (length == 1 && codepage::IsGbkLeadByte(byte))) {
-            return false;  // a character cut off at the end
-        }
-        i += length;
-    }
-    return codepage::GbkToUtf8(name).size() + 4 <= kMaxFileNameBytes;
 }
 
 bool DownloadSongFile(const std::string& playUrl, const std::string& programPath) {

@@ -20,6 +20,13 @@ MusicHost& Host() {
 
 constexpr const char* kDefaultPicturePath = "/commendpic/20160923/20160923162707215688.png";
 
+// The longest extension of a file named by a display name: ".lrc", ".mp3", ".wma" or ".wmv".
+constexpr std::size_t kLongestExtensionBytes = 4;
+
+bool IsGbkSecondByte(unsigned char b) {
+    return b >= 0x40 && b <= 0xFE && b != 0x7F;
+}
+
 // One plain read of the service, bounded in time and size.
 net::Response ReadService(std::string_view gbkUrl, std::size_t maxBytes) {
     net::Request request;
@@ -39,10 +46,10 @@ bool Succeeded(const net::Response& response) {
     return response.Complete() && response.status >= 200 && response.status < 300;
 }
 
-// The hash whose song data belongs to the current entry: the one the player resolved when the song started,
-// else (before any start) entry gCurrentSongIndex of the open list; "" when there is none.
+// The hash whose song data belongs to the song that plays, else (before any start) entry gCurrentSongIndex
+// of the open list; "" when there is none.
 std::string CurrentSongDataHash(bool& haveHash) {
-    const std::string hash = Host().currentHash ? Host().currentHash() : "";
+    const std::string hash = Host().playingHash ? Host().playingHash() : "";
     haveHash = true;
     if (!hash.empty())
         return hash;
@@ -76,19 +83,20 @@ std::string CurrentSongData(bool& failed) {
 bool IsOneFileName(std::string_view name) {
     if (name.empty() || name == "." || name == "..")
         return false;
-    for (std::size_t i = 0; i < name.size();) {
-        const std::size_t n = codepage::GbkCharLength(name, i);
-        if (n == 1) {
-            const unsigned char c = static_cast<unsigned char>(name[i]);
-            if (c < 0x20 || c == 0x7F ||
-                std::string_view("\\/:*?\"<>|").find(static_cast<char>(c)) != std::string_view::npos)
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(name[i]);
+        if (codepage::IsGbkLeadByte(byte)) {
+            // One double-byte character: its second byte may be "\" or "|" and is then no character of its
+            // own; without a valid second byte it would take the next character along.
+            if (i + 1 >= name.size() || !IsGbkSecondByte(static_cast<unsigned char>(name[i + 1])))
                 return false;
-        } else if (i + n > name.size()) {
+            ++i;
+        } else if (byte < 0x20 || byte == 0x7F || byte == '/' || byte == '\\') {
             return false;
         }
-        i += n;
     }
-    return true;
+    return codepage::GbkToUtf8(name).size() + kLongestExtensionBytes + files::kTempNameExtraBytes <=
+           files::kMaxFileNameBytes;
 }
 
 namespace {
@@ -156,9 +164,15 @@ void LoadLyrics() {
     MusicHost& host = Host();
     if (host.setLyricsTimerPeriod)
         host.setLyricsTimerPeriod(1000);
-    WriteConfiguration(host.configFile, config::kCacheFolderSection, config::kFolderKey, kLyricsCacheFolder);
+    // The key holds the cache folder's full path, the form the settings window stores.
+    const std::string cacheFolder = codepage::Utf8ToGbk(files::ToNativePath(kLyricsCacheFolder).string());
+    WriteConfiguration(host.configFile, config::kCacheFolderSection, config::kFolderKey, cacheFolder);
+    const std::string stored =
+        ReadConfiguration(host.configFile, config::kCacheFolderSection, config::kFolderKey);
+    // That folder is reached through its program path, which also holds when the program folder's path has
+    // characters without a GBK form (the full path then cannot); any other value is taken as it stands.
     std::string& folder = host.lyricsFolder();
-    folder = ReadConfiguration(host.configFile, config::kCacheFolderSection, config::kFolderKey) + "\\歌词\\";
+    folder = (stored == cacheFolder ? std::string(kLyricsCacheFolder) : stored) + "\\歌词\\";
     std::string& fileText = host.lyricsFileText();
     std::vector<std::string>& fileLines = host.lyricsFileLines();
 

@@ -12,11 +12,12 @@
 
 // What the client reads from and writes to the player.
 struct MusicHost {
-    // The current entry: its 1-based index in its list, its display name and its song hash ("" when the
-    // player has not resolved one).
+    // The current entry's 1-based index in its list; the display name and the song hash of the song that
+    // plays ("" before a song starts). Lyrics and picture follow the playing song, also after another entry
+    // became the current one.
     std::function<int()> currentIndex;
     std::function<std::string()> currentName;
-    std::function<std::string()> currentHash;
+    std::function<std::string()> playingHash;
     // The hashes of the list the list tree shows open, or null when none is open.
     std::function<const std::vector<std::string>*()> openListHashes;
     // The lyrics timer's period (0 stops it).
@@ -57,8 +58,11 @@ void ShowArtistPicture();
 // lies outside the list.
 std::string FetchSongData(const std::vector<std::string>& hashes);
 
-// True when a display name can be one file name in a folder: not empty, not "." or "..", and no separator,
-// control byte or character that file names on the desktop platform cannot hold (GBK characters whole).
+// The one rule for every file a display name names (its lyrics file, its downloaded song and the test for
+// one): true when the name can be one file name in its folder. Refused are the empty name, "." and "..", a
+// "/" or a "\" of its own (the second byte of a GBK character such as 乗 is none), a control byte, a lead
+// byte without a valid second byte, and a name that with its extension (at most four bytes) and the
+// temporary file of its write is too long for a file name on disk.
 bool IsOneFileName(std::string_view name);
 
 // The addresses of the three endpoints (the hosts are defaults, or SONARO_SERVICE_BASE).

@@ -8,6 +8,7 @@
 
 #include "platform/net/transport.h"
 #include "player/main_window/downloads.h"
+#include "services/music/music_client.h"
 #include "tests/player/sound_fixture.h"
 #include "tests/support/fake_server.h"
 #include "tests/support/raw_server.h"
@@ -54,12 +55,12 @@ TEST(SongFileNameTest, OnlyOneNameInsideTheSongsFolder) {
         {"歌\n名", false},
         {std::string("a\0b", 3), false},
         {"半个\x81", false},  // cut inside a character
-        {std::string(251, 'a'), true},
-        {std::string(252, 'a'), false},  // with ".mp3" longer than a file name may be
+        {std::string(200, 'a'), true},
+        {std::string(251, 'a'), false},  // with ".mp3" fits a file name, but its temporary file's is longer
         {std::string(150, '\xB0') + std::string(150, '\xA1'), false},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(IsSongFileName(c.name), c.ok) << c.name;
+        EXPECT_EQ(IsOneFileName(c.name), c.ok) << c.name;
     }
 }
 

@@ -248,6 +248,39 @@ TEST_F(DownloadsTest, DownloadButtonSavesThePlayingSong) {
               Strings{codepage::Utf8ToGbk(files::ToNativePath(SongFile("誠 - 歌2")).string())});
 }
 
+// A title with a character that the desktop allows in file names ("?") downloads, and the song then counts
+// as downloaded: its button shows the downloaded picture whenever it plays, and a second download shows its
+// file instead.
+TEST_F(DownloadsTest, ASongTitledWithAQuestionMarkDownloadsAndCountsAsDownloaded) {
+    ServiceSong what = songs_[0];
+    what.hash = "D0WNQ0123456789ABCDEF0123456789A";
+    what.singer = "问";
+    what.name = "What?";
+    service_.AddSong(what);
+    PutFile(kDefaultListFile, PlaylistText({what.hash, songs_[1].hash}, {Name(what), Name(songs_[1])}));
+    StartPlayer();
+    kit::IconList& songs = Main().Get<kit::IconList>("图标列表框_歌曲列表");
+    kit::SuperButton& button = Main().Get<kit::SuperButton>("超级按钮_下载");
+    const std::string& mark = Main().Window().Skin().Look() == 5 ? darkMark_ : lightMark_;
+    ASSERT_TRUE(playertest::DoubleClickItem(songs, 1));
+    EXPECT_FALSE(button.Picture() == mark);
+    ConfirmDialog();
+    playertest::ClickButton(button);
+    EXPECT_TRUE(files::ReadFile(SongFile("问 - What?")) == what.audio) << "the served bytes, byte for byte";
+    EXPECT_TRUE(button.Picture() == mark);
+
+    ASSERT_TRUE(playertest::DoubleClickItem(songs, 2));
+    EXPECT_FALSE(button.Picture() == mark);
+    ASSERT_TRUE(playertest::DoubleClickItem(songs, 1));
+    EXPECT_TRUE(button.Picture() == mark) << "the song is known as downloaded when it plays again";
+    responder_->messageBoxes.clear();
+    playertest::ClickButton(button);
+    ASSERT_EQ(responder_->messageBoxes.size(), 1u);
+    EXPECT_EQ(responder_->messageBoxes[0].text, kAlready);
+    EXPECT_EQ(responder_->shownFiles,
+              Strings{codepage::Utf8ToGbk(files::ToNativePath(SongFile("问 - What?")).string())});
+}
+
 // Without a play address for the playing song, the failure mark goes on the result row of that very song,
 // not on the row whose number the song has in its list.
 TEST_F(DownloadsTest, FailureMarkGoesOnTheRowOfTheSong) {

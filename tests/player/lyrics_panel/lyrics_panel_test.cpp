@@ -242,11 +242,14 @@ TEST_F(LyricsPanelTest, LyricsEndingInABlankLineStillShow) {
 
 TEST_F(LyricsPanelTest, MissingOrUnsafeLyricsFileShowsTheName) {
     StartPlayer();
-    PutFile("\\Sound\\音乐\\tmp\\outside.lrc", "[00:01.00]一\r\n[00:02.00]二\r\n[00:03.00]三\r\n");
-    struct Case {
-        const char* name;
-    };
-    for (const char* name : {"没有歌词文件的歌", "..\\outside", "../outside", "a/b", ""}) {
+    const std::string lines = "[00:01.00]一\r\n[00:02.00]二\r\n[00:03.00]三\r\n";
+    PutFile("\\Sound\\音乐\\tmp\\outside.lrc", lines);
+    // A lead byte without its second byte would take the "/" after it along: on disk the name is a
+    // replacement character, a separator and a name in a folder below.
+    const auto below = files::ToNativePath(kLyricsFolder) / u8"\uFFFD";
+    std::filesystem::create_directories(below);
+    std::ofstream(below / "outside.lrc", std::ios::binary) << lines;
+    for (const char* name : {"没有歌词文件的歌", "..\\outside", "../outside", "a/b", "", "\x81/outside"}) {
         SCOPED_TRACE(name);
         FillPanel("旧");
         G().gCurrentSongName = name;

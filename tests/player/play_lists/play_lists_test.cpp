@@ -4,8 +4,13 @@
 // list.
 #include "player/main_window/play_lists.h"
 
+#include <fcntl.h>
+#include <linux/capability.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
+#include "player/main_window/close_and_exit.h"
 #include "player/main_window/skin_pictures.h"
 #include "services/defaults/defaults.h"
 #include "tests/player/list_input.h"
@@ -156,6 +161,106 @@ TEST_F(PlayListsTest, SavedListsHaveTheirExactBytes) {
     RestartPlayer();
     EXPECT_EQ(G().gDefaultListNames, (Strings{"周杰伦 - 晴天", "A|B - C"}));
     EXPECT_EQ(G().gFavouriteNames, Strings{"林俊杰 - 江南"});
+}
+
+// Every display name comes back from its file as it was saved, a final bar included; names that do not end
+// in a bar keep the bytes they always had.
+TEST_F(PlayListsTest, ANameEndingInABarSurvivesASaveAndALoad) {
+    struct Case {
+        std::string name;
+        std::string line;  // the entry's line in the file, after the hash and its bar
+    };
+    const Case cases[] = {
+        {"歌手 - 歌名|", "歌手 - 歌名||"}, {"|", "||"}, {"a||", "a|||"}, {"AC|DC - x", "AC|DC - x"},
+        {"東京 - 亅", "東京 - 亅"},  // 亅 is 81 7C: its second byte is no bar
+        {"歌手 - 歌名", "歌手 - 歌名"},
+    };
+    Strings hashes, names;
+    std::string expected = kHeader;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        hashes.push_back("H" + std::to_string(i));
+        names.push_back(cases[i].name);
+        expected += "\r\nH" + std::to_string(i) + "|" + cases[i].line;
+    }
+    StartPlayer();
+    G().gFavouriteHashes = hashes;
+    G().gFavouriteNames = names;
+    SavePlaylistFile(kFavouritesFile);
+    EXPECT_EQ(files::ReadFile(kFavouritesFile), expected);
+    for (int start = 1; start <= 2; ++start) {
+        SCOPED_TRACE(start);
+        RestartPlayer();  // the exit saves the lists again
+        EXPECT_EQ(G().gFavouriteHashes, hashes);
+        EXPECT_EQ(G().gFavouriteNames, names);
+    }
+    // A file of an earlier version, whose final bar ended the name, still reads as it did.
+    PutFile(kFavouritesFile, kHeader + "\r\nH1|歌手 - 歌名|");
+    RestartPlayer();
+    EXPECT_EQ(G().gFavouriteNames, Strings{"歌手 - 歌名"});
+}
+
+// While it lives, this thread reads files as an ordinary account does: the capabilities that let the
+// administrator read any file leave its effective set (they stay permitted and come back at the end), so a
+// file of mode 000 cannot be read also when the tests run as root.
+class WithoutReadOverride {
+  public:
+    WithoutReadOverride() {
+        header_.version = _LINUX_CAPABILITY_VERSION_3;
+        header_.pid = 0;
+        ok_ = syscall(SYS_capget, &header_, saved_) == 0;
+        __user_cap_data_struct lowered[2] = {saved_[0], saved_[1]};
+        lowered[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        ok_ = ok_ && syscall(SYS_capset, &header_, lowered) == 0;
+    }
+    ~WithoutReadOverride() { syscall(SYS_capset, &header_, saved_); }
+    bool Ok() const { return ok_; }
+
+  private:
+    __user_cap_header_struct header_{};
+    __user_cap_data_struct saved_[2]{};
+    bool ok_ = false;
+};
+
+// A list file that exists but cannot be read starts as an empty list, and no save of that run (a change,
+// the exit) writes over it: the entries it holds are there again once it can be read.
+TEST_F(PlayListsTest, AListFileThatCannotBeReadIsNeverWrittenOver) {
+    PutDefaultList(2);
+    const std::string favourites = PutFile(kFavouritesFile, ListFile({"F1"}, {"收藏 - 一首"}));
+    const auto native = files::ToNativePath(kFavouritesFile);
+    ASSERT_EQ(chmod(native.c_str(), 0), 0);
+    {
+        WithoutReadOverride guard;
+        ASSERT_TRUE(guard.Ok());
+        const int fd = ::open(native.c_str(), O_RDONLY);
+        ASSERT_LT(fd, 0) << "the file must really be unreadable";
+        StartPlayer();
+    }
+    EXPECT_TRUE(G().gFavouriteHashes.empty());
+    ASSERT_EQ(G().gDefaultListHashes.size(), 2u);
+
+    // A change of that list: the user adds an entry of the default list to the favourites.
+    kit::testing::SetMousePosition(kit::Point{300, 400});
+    responder_->menuAnswers.push_back("我喜欢");
+    QTest::mouseClick(playertest::ViewportOf(Songs()), Qt::RightButton, Qt::NoModifier,
+                      playertest::ItemCentre(Songs(), 1));
+    kit::testing::SetMousePosition(std::nullopt);
+    ASSERT_EQ(G().gFavouriteHashes, Strings{"H1"});
+    // And the exit's save of both lists.
+    G().gDefaultListNames[1] = "改过的名字";
+    ShutdownAndSave();
+
+    struct stat st {};
+    ASSERT_EQ(stat(native.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0u);
+    EXPECT_EQ(files::ReadFile(kFavouritesFile), favourites);
+    // The list that was read is saved as always.
+    EXPECT_EQ(files::ReadFile(kDefaultListFile), ListFile({"H1", "H2"}, {"歌手 - 歌1", "改过的名字"}));
+
+    // Once the file can be read again, its entries are back.
+    ASSERT_EQ(chmod(native.c_str(), 0644), 0);
+    RestartPlayer();
+    EXPECT_EQ(G().gFavouriteHashes, Strings{"F1"});
+    EXPECT_EQ(G().gFavouriteNames, Strings{"收藏 - 一首"});
 }
 
 TEST_F(PlayListsTest, ADamagedFileIsKeptAsideWithoutReplacingAnEarlierCopy) {

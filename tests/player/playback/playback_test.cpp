@@ -506,6 +506,60 @@ TEST_F(PlaybackTest, ASecondStartWhileTheFirstAddressIsFetchedWins) {
     ExpectSamples(audio::TakeRecording(2), Decoded(songs_[2].audio), 0, 1.0);
 }
 
+// A right click makes another entry the current one, and previous and next step from it; but the lyrics, the
+// artist picture and the download of the song that plays stay that song's, under its own name.
+TEST_F(PlaybackTest, ARightClickedEntryNeverTakesThePlayingSongsLyricsPictureOrDownload) {
+    StartWith(songs_);
+    const auto rightClick = [this](int item) {
+        responder_->menuAnswers.push_back("");
+        QTest::mouseClick(playertest::ViewportOf(SongList()), Qt::RightButton, Qt::NoModifier,
+                          playertest::ItemCentre(SongList(), item));
+    };
+    // While the first song's play address comes in, the user right-clicks entry 2.
+    bool nested = false;
+    kit::testing::SetDoEventsHook([&] {
+        if (!nested && service_.Hits(kInfo) == 1) {
+            nested = true;
+            rightClick(2);
+        }
+    });
+    DoubleClick(1);
+    kit::testing::SetDoEventsHook({});
+    ASSERT_TRUE(nested);
+    ASSERT_EQ(responder_->menus.size(), 1u);
+    ASSERT_EQ(G().gCurrentSongIndex, 2);
+    EXPECT_EQ(SongHashPlaying(), songs_[0].hash);
+    EXPECT_EQ(Main().Get<kit::PictureBox>("图片框_歌手头像").Picture(), songs_[0].picture);
+
+    // The lyrics loads that follow: a second forward seek and the full-lyrics tab.
+    kit::Slider& progress = Slider("滑块条_音乐进度");
+    playertest::ClickSliderAt(progress, 0.3);
+    playertest::ClickSliderAt(progress, 0.6);
+    ClickOn(Button("超级按钮_完整歌词"));
+    const std::vector<std::string> asked = service_.HashesRequested(kData);
+    ASSERT_GE(asked.size(), 3u);
+    EXPECT_EQ(asked, std::vector<std::string>(asked.size(), songs_[0].hash));
+    const std::string lyricsFolder = "\\Sound\\音乐\\tmp\\歌词\\";
+    EXPECT_EQ(files::ReadFile(lyricsFolder + Name(songs_[0]) + ".lrc"), songs_[0].lyrics);
+    EXPECT_FALSE(Exists(lyricsFolder + Name(songs_[1]) + ".lrc"));
+
+    // The download button saves the playing song's audio under its name.
+    std::filesystem::create_directories(files::ToNativePath("\\Sound\\音乐\\歌曲"));
+    responder_->fileAnswers.push_back({"chosen.mp3"});
+    ClickOn(Button("超级按钮_下载"));
+    EXPECT_EQ(service_.HashesRequested(kInfo), (std::vector<std::string>{songs_[0].hash, songs_[0].hash}));
+    EXPECT_TRUE(files::ReadFile("\\Sound\\音乐\\歌曲\\" + Name(songs_[0]) + ".mp3") == songs_[0].audio)
+        << "the playing song's audio under its name";
+    EXPECT_FALSE(Exists("\\Sound\\音乐\\歌曲\\" + Name(songs_[1]) + ".mp3"));
+
+    // Next steps on from the right-clicked entry.
+    ClickOn(Button("超级按钮_下一曲"));
+    WaitForSong();
+    EXPECT_EQ(G().gCurrentSongIndex, 3);
+    EXPECT_EQ(SongHashPlaying(), songs_[2].hash);
+    EXPECT_EQ(Main().Get<kit::PictureBox>("图片框_歌手头像").Picture(), songs_[2].picture);
+}
+
 TEST_F(PlaybackTest, BadAnswersPlayNothingAndTheModeCarriesOn) {
     StartWith(songs_);
     SelectModeListLoop();

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 
+#include "platform/codepage/codepage.h"
 #include "platform/files/files.h"
 #include "platform/net/transport.h"
 #include "player/config/configuration.h"
@@ -42,7 +43,7 @@ class MusicClientTest : public ::testing::Test {
         MusicHost host;
         host.currentIndex = [this] { return index_; };
         host.currentName = [this] { return name_; };
-        host.currentHash = [this] { return hash_; };
+        host.playingHash = [this] { return hash_; };
         host.openListHashes = [this]() -> const std::vector<std::string>* {
             return open_ ? &list_ : nullptr;
         };
@@ -158,7 +159,9 @@ TEST_F(MusicClientTest, LyricsAreWrittenFromTheSongDataAndReadBack) {
     LoadLyrics();
 
     EXPECT_EQ(timer_, 1000);
-    EXPECT_EQ(ReadConfiguration(kConfig, "缓存目录", "当前使用目录"), "\\Sound\\音乐\\tmp");
+    // The cache folder is stored as a full path, as the settings window stores it.
+    EXPECT_EQ(ReadConfiguration(kConfig, "缓存目录", "当前使用目录"),
+              codepage::Utf8ToGbk(folder_.Path().string()) + "/Sound/音乐/tmp");
     EXPECT_EQ(lyricsFolder_, kLyricsFolder);
     EXPECT_EQ(service_.HashesRequested("/yy/index.php"), std::vector<std::string>{song_.hash});
     EXPECT_EQ(server_.Requests().back().version, "HTTP/1.0");
@@ -168,6 +171,22 @@ TEST_F(MusicClientTest, LyricsAreWrittenFromTheSongDataAndReadBack) {
     EXPECT_EQ(fileLines_, (std::vector<std::string>{"[00:00.50]你好", "[00:02.00]It's me"}));
     EXPECT_EQ(fields_[5], expected);
     EXPECT_EQ(desktopText_, "歌手 - 歌名");
+}
+
+// The lyrics go into the program's own lyrics folder also when the program folder's path has characters
+// without a GBK form, which the stored full path cannot hold.
+TEST_F(MusicClientTest, LyricsLandInTheLyricsFolderOfAProgramFolderGbkCannotSpell) {
+    const std::filesystem::path program = folder_.Path() / u8"Jörg 🎵";
+    files::SetProgramFolder(program);
+    std::filesystem::create_directories(files::ToNativePath("\\configuration file\\To configure"));
+    std::filesystem::create_directories(files::ToNativePath(kLyricsFolder));
+    PlayEntry(1, "歌手 - 歌名", song_.hash);
+    LoadLyrics();
+    EXPECT_EQ(lyricsFolder_, kLyricsFolder);
+    EXPECT_EQ(LyricsFile("歌手 - 歌名"), song_.lyrics);
+    EXPECT_TRUE(
+        std::filesystem::exists(program / "Sound" / u8"音乐" / "tmp" / u8"歌词" / u8"歌手 - 歌名.lrc"));
+    EXPECT_EQ(fileLines_, (std::vector<std::string>{"[00:00.50]你好", "[00:02.00]It's me"}));
 }
 
 TEST_F(MusicClientTest, WithoutAHashNoRequestGoesOutAndTheFileIsEmptied) {
@@ -244,9 +263,9 @@ TEST_F(MusicClientTest, ANameThatIsNoFileNameReadsAndWritesNothing) {
     const auto lines = fileLines_;
     ASSERT_EQ(lines.size(), 2u);
     files::WriteFile("\\Sound\\音乐\\tmp\\victim.lrc", "precious");
-    const char* names[] = {"..\\victim", "../victim", "a/b", "a\\b", "..",  ".",    "",
-                           "a:b",        "a?b",       "a|b", "a\"b", "a*b", "a<b>", "a\tb"};
-    for (const char* name : names) {
+    const std::string names[] = {"..\\victim", "../victim", "a/b",         "a\\b",        "..",       ".",
+                                 "",           "a\tb",      "\x81/victim", "\x80/victim", "\x81\x7F", "\x81"};
+    for (const std::string& name : names) {
         PlayEntry(1, name, song_.hash);
         LoadLyrics();
         EXPECT_EQ(fileLines_, lines) << name;
@@ -258,10 +277,78 @@ TEST_F(MusicClientTest, ANameThatIsNoFileNameReadsAndWritesNothing) {
         inFolder.push_back(entry.path().filename().string());
     EXPECT_EQ(inFolder.size(), 1u);
 
-    // A GBK name whose second byte is "\" or "|" is one name (乗 is 81 5C, 亅 is 81 7C).
-    PlayEntry(1, "乗亅", song_.hash);
-    LoadLyrics();
-    EXPECT_TRUE(LyricsFileExists("乗亅"));
+    // A GBK name whose second byte is "\" or "|" is one name (乗 is 81 5C, 亅 is 81 7C), and so is a name
+    // with the characters the desktop allows in file names.
+    for (const std::string name : {"乗亅", "歌手 - What?", "a:b", "a|b", "a\"b\"", "a*b", "<a>"}) {
+        PlayEntry(1, name, song_.hash);
+        LoadLyrics();
+        EXPECT_EQ(LyricsFile(name), song_.lyrics) << name;
+    }
+}
+
+// One rule for every file named by a display name (lyrics, downloads, the downloaded mark); the songs'
+// tests hold more of its cases.
+TEST(OneFileNameTest, RefusesOnlyWhatCannotBeOneFileName) {
+    struct Case {
+        std::string name;
+        bool ok;
+    };
+    const Case cases[] = {
+        // Characters other desktops refuse in file names are fine here.
+        {"What?", true},
+        {"a:b*c\"d<e>f|g", true},
+        {"...", true},
+        // Second bytes 7C and 5C belong to their character; bytes that start no character stand alone.
+        {"東京 - 亅", true},
+        {"\x81\\etc", true},
+        {std::string("a\x80") + "b\xFF", true},
+        // Control bytes; a lead byte without a valid second byte, which would hide a "/".
+        {"a\tb", false},
+        {"a\x7F", false},
+        {"\x81/etc", false},
+        {"\x80/etc", false},
+        {"\x81\x7F", false},
+        {"\x81\x20x", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(IsOneFileName(c.name), c.ok) << c.name;
+    }
+}
+
+// A name the rule takes can be written as lyrics and as a download, through the temporary file beside it;
+// names too long for that are refused, by the bytes of their name on disk (a GBK character is three there).
+TEST_F(MusicClientTest, ANameTheRuleTakesCanBeWrittenWithItsTemporaryFile) {
+    const std::string folder = "\\Sound\\音乐\\歌曲\\";
+    std::filesystem::create_directories(files::ToNativePath(folder));
+    const auto repeat = [](const std::string& piece, std::size_t times) {
+        std::string text;
+        for (std::size_t i = 0; i < times; ++i) {
+            text += piece;
+        }
+        return text;
+    };
+    std::vector<std::string> names;
+    for (std::size_t length = 180; length <= 256; ++length) {
+        names.push_back(repeat("a", length));
+    }
+    for (std::size_t count = 60; count <= 86; ++count) {
+        names.push_back(repeat("歌", count));  // 2 bytes here, 3 on disk
+    }
+    std::size_t longestTaken = 0;
+    for (const std::string& name : names) {
+        if (!IsOneFileName(name)) {
+            continue;
+        }
+        longestTaken = std::max(longestTaken, name.size());
+        for (const char* extension : {".lrc", ".mp3", ".wma", ".wmv"}) {
+            EXPECT_TRUE(files::WriteFile(folder + name + extension, "x")) << name.size() << extension;
+        }
+    }
+    // The rule keeps what fits: long names are taken, not only short ones.
+    EXPECT_GE(longestTaken, 200u);
+    EXPECT_TRUE(IsOneFileName(repeat("歌", 66)));
+    EXPECT_FALSE(IsOneFileName(repeat("a", 252)));
+    EXPECT_FALSE(IsOneFileName(repeat("歌", 84)));
 }
 
 TEST_F(MusicClientTest, ArtistPictureByWhatTheSongDataNames) {
