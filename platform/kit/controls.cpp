@@ -857,8 +857,7 @@ void TreeList::SetRootTemplate(const RowTemplate& rowTemplate) {
         return;
     }
     // The text element starts textLeft pixels into the row.
-    tree->setStyleSheet(QStringLiteral("QTreeView::item { border: none; padding-left: %1px; }")
-                            .arg(std::max(0, rowTemplate.textLeft)));
+    tree->setStyleSheet(detail::TreeStyleSheet(rowTemplate.textLeft));
     for (int i = 0; i < tree->topLevelItemCount(); ++i) {
         ApplyRowLook(*impl_, tree->topLevelItem(i));
     }

@@ -61,6 +61,19 @@ void DrawFitted(QPainter& painter, const QRect& rect, const QPixmap& pixmap) {
 
 }  // namespace
 
+void PlainItemDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const {
+    QStyledItemDelegate::initStyleOption(option, index);
+    option->state &= ~QStyle::State_HasFocus;
+}
+
+QString TreeStyleSheet(int textLeft) {
+    // Type selectors: the tree's scroll bars keep their own whole look.
+    return QStringLiteral(
+               "QTreeView { background: transparent; }"
+               "QTreeView::item { border: none; padding-left: %1px; }")
+        .arg(std::max(0, textLeft));
+}
+
 bool EventRelay::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
         case QEvent::Enter:
@@ -407,8 +420,8 @@ IconListWidget::IconListWidget(ControlImpl* impl, QWidget* parent)
     : QAbstractScrollArea(parent), impl_(impl) {
     viewport()->setMouseTracking(true);
     setFrameShape(QFrame::NoFrame);
+    // No background of its own: the panel it lies on shows through. The scroll bar keeps its whole look.
     viewport()->setAutoFillBackground(false);
-    setStyleSheet(QStringLiteral("background: transparent;"));
 }
 
 QSize IconListWidget::CellSize() const {
