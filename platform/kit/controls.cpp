@@ -394,6 +394,15 @@ void GroupBox::SetTransparency(int value) {
         impl_->widget->update();
     }
 }
+std::uint32_t GroupBox::BackgroundColour() const {
+    return impl_->panelColour;
+}
+void GroupBox::SetBackgroundColour(std::uint32_t argb) {
+    impl_->panelColour = argb;
+    if (impl_->widget) {
+        impl_->widget->update();
+    }
+}
 
 // --- Slider ----------------------------------------------------------------------------------------------
 

@@ -24,6 +24,9 @@ class PlainItemDelegate : public QStyledItemDelegate {
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
 };
 
+// True when a group box has a dark colour of its own (what lies on it is drawn light).
+bool PanelIsDark(const ControlImpl& panel);
+
 // The tree's look: no background of its own (its panel shows through), root texts from their left edge.
 QString TreeStyleSheet(int textLeft);
 
@@ -108,6 +111,7 @@ class TransparentWidget : public ControlWidget {
 class GroupWidget : public ControlWidget {
   public:
     using ControlWidget::ControlWidget;
+    const ControlImpl* Impl() const { return impl_; }
 
   protected:
     void paintEvent(QPaintEvent* event) override;

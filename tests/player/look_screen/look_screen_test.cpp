@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QScreen>
 #include <QStyle>
 #include <QTest>
@@ -157,7 +158,11 @@ class LookScreenTest : public playertest::SoundPlayerTest {
         } else {
             StartPlayer();
         }
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(WidgetOf(Tree())->window()));
+        QWidget* window = WidgetOf(Tree())->window();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        // The window has the keyboard, as after the user's first click into it.
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     }
 
     kit::TreeList& Tree() { return Main().Get<kit::TreeList>("树形列表框_菜单"); }
@@ -392,3 +397,146 @@ TEST_F(LookScreenTest, TheSongListShowsAWholeScrollBarOrNone) {
 }
 
 }  // namespace
+
+// --- The play-mode pop-up --------------------------------------------------------------------------------
+
+TEST_F(LookScreenTest, ThePlayModePopUpShowsEachLightPictureBesideItsReadableCaption) {
+    // Light mode pictures of one colour each, as the skin's white ones.
+    const QRgb light = qRgb(0xF8, 0xF8, 0xF8);
+    const char* const modes[] = {"单曲播放", "单曲循环", "顺序播放", "列表循环", "随机播放"};
+    for (const char* mode : modes) {
+        PutSkinPicture(std::string(mode) + "白.png", 0xF8F8F8);
+    }
+    ASSERT_NO_FATAL_FAILURE(Start());
+    Click(Main().Get<kit::SuperButton>("超级按钮_播放模式"));
+    ASSERT_TRUE(Main().Get<kit::GroupBox>("分组框_播放模式").Visible());
+    const QImage screen = Screen("play_modes");
+    for (const char* mode : modes) {
+        const std::string name = std::string("超级按钮_") + mode;
+        SCOPED_TRACE(name);
+        QWidget* button = WidgetOf(Main().Get<kit::SuperButton>(name));
+        // The picture: the pixels of its colour whose four neighbours have it too (no glyph stroke does).
+        QRect picture;
+        for (int y = 1; y < button->height() - 1; ++y) {
+            for (int x = 1; x < button->width() - 1; ++x) {
+                bool inside = true;
+                for (const QPoint d :
+                     {QPoint(0, 0), QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1), QPoint(0, -1)}) {
+                    inside = inside && At(screen, button, QPoint(x, y) + d) == light;
+                }
+                if (inside) {
+                    picture |= QRect(x, y, 1, 1);
+                }
+            }
+        }
+        ASSERT_GE(picture.width(), 12) << "the picture is shown";
+        ASSERT_GE(picture.height(), 12);
+        // Nothing is drawn over the picture.
+        int over = 0;
+        for (int y = picture.top(); y <= picture.bottom(); ++y) {
+            for (int x = picture.left(); x <= picture.right(); ++x) {
+                over += At(screen, button, QPoint(x, y)) == light ? 0 : 1;
+            }
+        }
+        EXPECT_EQ(over, 0) << "pixels of something else over the picture";
+        // The caption stands beside the picture, in a colour that reads on the pop-up, as the picture does.
+        const QRgb behind = At(screen, button, QPoint(button->width() - 2, 1));
+        const int lightness = qGray(behind);
+        EXPECT_GE(std::abs(qGray(light) - lightness), 100) << "the picture on " << Rgb(behind);
+        int caption = 0;
+        for (int y = 0; y < button->height(); ++y) {
+            for (int x = picture.right() + 2; x < button->width(); ++x) {
+                caption += std::abs(qGray(At(screen, button, QPoint(x, y))) - lightness) >= 100 ? 1 : 0;
+            }
+        }
+        EXPECT_GE(caption, 40) << "caption pixels that stand out from " << Rgb(behind);
+    }
+}
+
+// --- Tabs and cells --------------------------------------------------------------------------------------
+
+TEST_F(LookScreenTest, TheSelectedTabStandsOutFromTheOthers) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    struct Case {
+        const char* name;
+        const char* click;  // the tab the user clicks first, or none
+        const char* selected;
+        const char* other;
+    };
+    const Case cases[] = {
+        {"the play-list tab at start", nullptr, "超级按钮_播放列表", "超级按钮_下载列表"},
+        {"the download tab clicked", "超级按钮_下载列表", "超级按钮_下载列表", "超级按钮_播放列表"},
+        {"an effect category", nullptr, "超级按钮_热门", "超级按钮_气氛"},
+    };
+    int shot = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.click != nullptr) {
+            Click(Main().Get<kit::SuperButton>(c.click));
+        }
+        ASSERT_TRUE(Main().Get<kit::SuperButton>(c.selected).Selected());
+        ASSERT_FALSE(Main().Get<kit::SuperButton>(c.other).Selected());
+        const QImage screen = Screen("tabs_" + std::to_string(++shot));
+        QWidget* selected = WidgetOf(Main().Get<kit::SuperButton>(c.selected));
+        QWidget* other = WidgetOf(Main().Get<kit::SuperButton>(c.other));
+        // Away from the icon or caption: along the top and the bottom of each button.
+        int differ = 0, points = 0;
+        for (const int y : {2, selected->height() - 2}) {
+            for (int x = 2; x < std::min(selected->width(), other->width()) - 2; ++x, ++points) {
+                const QRgb a = At(screen, selected, QPoint(x, y));
+                const QRgb b = At(screen, other, QPoint(x, y));
+                differ += Near(a, b, 24) ? 0 : 1;
+            }
+        }
+        EXPECT_GE(differ, points / 2) << "points where the selected tab looks unlike the other";
+    }
+}
+
+TEST_F(LookScreenTest, AClickedCellOfAListShowsNoFocusFrame) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    // The result list's columns: singer, a spacer, song name.
+    kit::Form form;
+    form.left = 60;
+    form.top = 640;
+    form.width = 640;
+    form.height = 140;
+    form.controls = {{kit::Kind::MultiColumnList, "列表", "", 10, 10, 600, 120, ""}};
+    kit::Window window(form);
+    kit::MultiColumnList& list = window.Get<kit::MultiColumnList>("列表");
+    list.InsertColumn("歌手名", 180);
+    list.InsertColumn("", 10);
+    list.InsertColumn("歌曲名", 380);
+    for (int r = 1; r <= 3; ++r) {
+        list.AddRow();
+        list.SetCellText(r, 1, "歌手");
+        list.SetCellText(r, 3, "歌名");
+    }
+    window.Show();
+    auto* view = static_cast<QTreeWidget*>(WidgetOf(list));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view->window()));
+    // The list has the keyboard, as after a user's click into its window.
+    view->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view->window()));
+    for (int column : {2, 1}) {
+        SCOPED_TRACE(column);
+        const QRect cell = view->visualItemRect(view->topLevelItem(1))
+                               .intersected(QRect(view->header()->sectionViewportPosition(column - 1), 0,
+                                                  view->columnWidth(column - 1), 10000));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+        ASSERT_EQ(list.Selection(), 2);
+        ASSERT_TRUE(view->hasFocus());
+        const QImage screen = Screen("cell_" + std::to_string(column));
+        // The cell's edge, away from its text (its right half and its right side), looks as the cell.
+        QWidget* port = view->viewport();
+        const QRgb inside = At(screen, port, QPoint(cell.right() - 3, cell.center().y()));
+        int frame = 0;
+        for (int x = cell.left() + cell.width() / 2; x <= cell.right(); ++x) {
+            frame += Near(At(screen, port, QPoint(x, cell.top())), inside, 6) ? 0 : 1;
+            frame += Near(At(screen, port, QPoint(x, cell.bottom())), inside, 6) ? 0 : 1;
+        }
+        for (int y = cell.top(); y <= cell.bottom(); ++y) {
+            frame += Near(At(screen, port, QPoint(cell.right(), y)), inside, 6) ? 0 : 1;
+        }
+        EXPECT_EQ(frame, 0) << "edge pixels unlike the cell";
+    }
+}
