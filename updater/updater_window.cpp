@@ -21,7 +21,8 @@ const kit::Form& UpdaterWindowForm() {
             {Kind::Label, "实时信息标签", "", 102, 256, 312, 32,
              "请耐心等待程序自动检测更新 不要立即操作本窗口"},
             {Kind::Label, "实时下载信息标签", "", 8, 291, 488, 32, "获取服务器最新版本"},
-            {Kind::Label, "标签_下载进度", "", 6, 314, 90, 24, "下载进度"},
+            // Hidden until a download starts: the percent means nothing before.
+            {Kind::Label, "标签_下载进度", "", 6, 314, 90, 24, "下载进度", false},
             {Kind::ProgressBar, "进度条2", "", 8, 338, 488, 24, ""},
             {Kind::Button, "按钮EX1", "", 376, 368, 120, 40, "检测更新"},
             {Kind::Timer, "时钟1", "", 0, 0, 0, 0, ""},

@@ -394,6 +394,15 @@ void GroupBox::SetTransparency(int value) {
         impl_->widget->update();
     }
 }
+std::uint32_t GroupBox::BackgroundColour() const {
+    return impl_->panelColour;
+}
+void GroupBox::SetBackgroundColour(std::uint32_t argb) {
+    impl_->panelColour = argb;
+    if (impl_->widget) {
+        impl_->widget->update();
+    }
+}
 
 // --- Slider ----------------------------------------------------------------------------------------------
 
@@ -882,8 +891,7 @@ void TreeList::SetRootTemplate(const RowTemplate& rowTemplate) {
         return;
     }
     // The text element starts textLeft pixels into the row.
-    tree->setStyleSheet(QStringLiteral("QTreeView::item { border: none; padding-left: %1px; }")
-                            .arg(std::max(0, rowTemplate.textLeft)));
+    tree->setStyleSheet(detail::TreeStyleSheet(rowTemplate.textLeft));
     for (int i = 0; i < tree->topLevelItemCount(); ++i) {
         ApplyRowLook(*impl_, tree->topLevelItem(i));
     }

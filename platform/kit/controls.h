@@ -105,7 +105,8 @@ class SuperButton : public PictureControl {
   public:
     bool Selected() const;
     void SetSelected(bool selected);
-    // Icon switch on: the picture is drawn at the icon size beside the caption; off: it fills the button.
+    // Icon switch on: the picture is drawn at the icon size beside the caption. Off: it fills a button
+    // without a caption; beside a caption it stands at the button's height (never under the caption).
     bool IconSwitch() const;
     void SetIconSwitch(bool on);
     Size IconSize() const;
@@ -147,6 +148,10 @@ class GroupBox : public Control {
     // 0 (fully transparent background) to 255 (opaque); values outside are clamped.
     int Transparency() const;
     void SetTransparency(int value);
+    // The panel's own colour (ARGB); 0 (the default) is the kit's light panel. Captions and buttons on a
+    // dark panel are drawn light.
+    std::uint32_t BackgroundColour() const;
+    void SetBackgroundColour(std::uint32_t argb);
 
   protected:
     using Control::Control;

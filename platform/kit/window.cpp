@@ -157,6 +157,7 @@ QWidget* MakeWidget(ControlImpl* impl, QWidget* parent) {
             list->setUniformRowHeights(true);
             list->setMouseTracking(true);
             list->setContextMenuPolicy(Qt::CustomContextMenu);
+            list->setItemDelegate(new detail::PlainItemDelegate(list));
             auto cellArgs = [list](QTreeWidgetItem* item, int column) {
                 EventArgs args;
                 args.index = list->indexOfTopLevelItem(item) + 1;
@@ -203,6 +204,12 @@ QWidget* MakeWidget(ControlImpl* impl, QWidget* parent) {
             tree->setExpandsOnDoubleClick(false);
             tree->setFrameShape(QFrame::NoFrame);
             tree->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+            // The tree lies on its panel and shows the panel through it; a clicked row keeps its look (no
+            // selection box, no focus frame).
+            tree->setSelectionMode(QAbstractItemView::NoSelection);
+            tree->setItemDelegate(new detail::PlainItemDelegate(tree));
+            tree->viewport()->setAutoFillBackground(false);
+            tree->setStyleSheet(detail::TreeStyleSheet(impl->rootTemplate.textLeft));
             QObject::connect(tree->verticalScrollBar(), &QScrollBar::valueChanged, tree,
                              [impl](int) { RaiseOn(impl, Event::Scrolled); });
             // A node click opens or closes the node, so a double-click stays one click here: a user who

@@ -56,6 +56,8 @@ struct ControlImpl {
     bool settingPosition = false;
     // Group box, edit box.
     int transparency = 255;
+    // Group box: its own colour (ARGB), 0 for the kit's light panel.
+    std::uint32_t panelColour = 0;
     // Timer.
     QTimer* timer = nullptr;
     int period = 0;

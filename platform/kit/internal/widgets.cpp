@@ -61,6 +61,19 @@ void DrawFitted(QPainter& painter, const QRect& rect, const QPixmap& pixmap) {
 
 }  // namespace
 
+void PlainItemDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const {
+    QStyledItemDelegate::initStyleOption(option, index);
+    option->state &= ~QStyle::State_HasFocus;
+}
+
+QString TreeStyleSheet(int textLeft) {
+    // Type selectors: the tree's scroll bars keep their own whole look.
+    return QStringLiteral(
+               "QTreeView { background: transparent; }"
+               "QTreeView::item { border: none; padding-left: %1px; }")
+        .arg(std::max(0, textLeft));
+}
+
 bool EventRelay::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
         case QEvent::Enter:
@@ -200,24 +213,59 @@ SuperButtonWidget::SuperButtonWidget(ControlImpl* impl, QWidget* parent)
     setAttribute(Qt::WA_Hover);
 }
 
+namespace {
+
+// The colour a selected tab button shows on a light panel, and its bar along the bottom edge.
+const QColor kAccent(0, 120, 215);
+constexpr int kAccentBar = 3;
+
+// The panel a button lies on, when it lies on one of the kit's group boxes.
+const ControlImpl* PanelOf(const QWidget* button) {
+    auto* group = dynamic_cast<const GroupWidget*>(button->parentWidget());
+    return group != nullptr ? group->Impl() : nullptr;
+}
+
+}  // namespace
+
 void SuperButtonWidget::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRect area = rect();
-    if (impl_->selected || isDown()) {
+    const ControlImpl* panel = PanelOf(this);
+    // On a light panel the button draws dark: a selected button in the accent colour with a bar under it;
+    // on the window's frame or a dark panel it lights up.
+    const bool lightPanel = panel != nullptr && !PanelIsDark(*panel);
+    const bool selected = impl_->selected || isDown();
+    if (lightPanel) {
+        if (selected) {
+            QColor tint = kAccent;
+            tint.setAlpha(45);
+            painter.fillRect(area, tint);
+            painter.fillRect(QRect(area.left(), area.bottom() - kAccentBar + 1, area.width(), kAccentBar),
+                             kAccent);
+        } else if (underMouse()) {
+            QColor tint = kAccent;
+            tint.setAlpha(22);
+            painter.fillRect(area, tint);
+        }
+    } else if (selected) {
         painter.fillRect(area, QColor(255, 255, 255, 90));
     } else if (underMouse()) {
         painter.fillRect(area, QColor(255, 255, 255, 45));
     }
     const QString caption = ToQtDisplay(impl_->caption);
-    // The caption colour set by the program; else white on the window's coloured frame, dark on the panels.
-    const QColor textColour = impl_->textColour != 0                       ? ColourFromArgb(impl_->textColour)
-                              : dynamic_cast<GroupWidget*>(parentWidget()) ? QColor(40, 40, 40)
-                                                                           : QColor(Qt::white);
+    // The caption colour set by the program; else dark on a light panel, white elsewhere.
+    const QColor textColour = impl_->textColour != 0 ? ColourFromArgb(impl_->textColour)
+                              : lightPanel           ? QColor(40, 40, 40)
+                                                     : QColor(Qt::white);
     if (!impl_->pixmap.isNull()) {
-        if (impl_->iconSwitch) {
-            QSize icon =
-                impl_->iconSize.isValid() && !impl_->iconSize.isEmpty() ? impl_->iconSize : QSize(16, 16);
+        // A picture fills a button without a caption; with a caption (or the icon switch on) it stands at
+        // the icon size beside the caption, never under it.
+        if (impl_->iconSwitch || !caption.isEmpty()) {
+            const int side = std::max(8, area.height() - 8);
+            const QSize icon = impl_->iconSize.isValid() && !impl_->iconSize.isEmpty() ? impl_->iconSize
+                               : impl_->iconSwitch                                     ? QSize(16, 16)
+                                                                                       : QSize(side, side);
             QRect iconRect;
             if (caption.isEmpty()) {
                 iconRect = QRect(area.center().x() - icon.width() / 2 + 1,
@@ -266,12 +314,19 @@ void TransparentWidget::paintEvent(QPaintEvent*) {
 
 // ---------------------------------------------------------------------------------------------------------
 
+bool PanelIsDark(const ControlImpl& panel) {
+    return panel.panelColour != 0 && ColourFromArgb(panel.panelColour).lightness() < 128;
+}
+
 void GroupWidget::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    // Transparency 255 is an opaque light panel, 0 shows the window's background through it.
-    painter.fillRect(rect(), QColor(250, 250, 252, std::clamp(impl_->transparency, 0, 255)));
+    // Transparency 255 is an opaque panel (the kit's light one unless the panel has a colour of its own),
+    // 0 shows the window's background through it.
+    QColor fill = impl_->panelColour != 0 ? ColourFromArgb(impl_->panelColour) : QColor(250, 250, 252);
+    fill.setAlpha(fill.alpha() * std::clamp(impl_->transparency, 0, 255) / 255);
+    painter.fillRect(rect(), fill);
     if (!impl_->caption.empty()) {
-        painter.setPen(QColor(40, 40, 40));
+        painter.setPen(PanelIsDark(*impl_) ? QColor(Qt::white) : QColor(40, 40, 40));
         painter.drawText(rect().adjusted(6, 2, -6, -2), Qt::AlignLeft | Qt::AlignTop, ToQt(impl_->caption));
     }
 }
@@ -407,8 +462,8 @@ IconListWidget::IconListWidget(ControlImpl* impl, QWidget* parent)
     : QAbstractScrollArea(parent), impl_(impl) {
     viewport()->setMouseTracking(true);
     setFrameShape(QFrame::NoFrame);
+    // No background of its own: the panel it lies on shows through. The scroll bar keeps its whole look.
     viewport()->setAutoFillBackground(false);
-    setStyleSheet(QStringLiteral("background: transparent;"));
 }
 
 QSize IconListWidget::CellSize() const {

@@ -4,6 +4,7 @@
 #include <QAbstractScrollArea>
 #include <QObject>
 #include <QPersistentModelIndex>
+#include <QStyledItemDelegate>
 #include <QTreeWidget>
 #include <QWidget>
 #include <functional>
@@ -12,6 +13,22 @@
 #include "platform/kit/internal/window_impl.h"
 
 namespace kit::detail {
+
+// Draws the items of a list as they are, without the frame Qt puts around the item that has the keyboard's
+// focus (a clicked cell or row stays as it looks).
+class PlainItemDelegate : public QStyledItemDelegate {
+  public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+  protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
+};
+
+// True when a group box has a dark colour of its own (what lies on it is drawn light).
+bool PanelIsDark(const ControlImpl& panel);
+
+// The tree's look: no background of its own (its panel shows through), root texts from their left edge.
+QString TreeStyleSheet(int textLeft);
 
 // Turns the common mouse and key events of any widget into kit events.
 class EventRelay : public QObject {
@@ -94,6 +111,7 @@ class TransparentWidget : public ControlWidget {
 class GroupWidget : public ControlWidget {
   public:
     using ControlWidget::ControlWidget;
+    const ControlImpl* Impl() const { return impl_; }
 
   protected:
     void paintEvent(QPaintEvent* event) override;

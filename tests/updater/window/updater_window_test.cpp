@@ -260,6 +260,8 @@ TEST_F(UpdaterWindowTest, EachBranchOfTheDecisionShowsItsTextsAndControls) {
         EXPECT_EQ(Shown("当前版本标签"), c.installedLabel);
         EXPECT_EQ(Shown("最新版本标签"), c.publishedLabel);
         EXPECT_EQ(Shown("实时下载信息标签"), c.downloadInfo);
+        // The percent under the bar shows only once a download starts.
+        EXPECT_EQ(Shown("标签_下载进度"), c.downloads);
         if (std::string(c.status) == kFailureStatus) {
             EXPECT_EQ(Caption("实时下载信息标签"), ManualDownloadText());
         }
