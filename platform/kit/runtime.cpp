@@ -21,6 +21,7 @@
 #include <random>
 #include <thread>
 
+#include "platform/files/files.h"
 #include "platform/kit/internal/qt_text.h"
 #include "platform/kit/internal/seams.h"
 #include "platform/process/process.h"
@@ -55,8 +56,14 @@ QString QtFilter(const std::string& filter) {
     return result.join(QStringLiteral(";;"));
 }
 
+// A GBK path as the file layer resolves it (a program path lies under the program folder), so a path of a
+// program folder without a GBK form reaches Qt whole.
+QString NativeQt(std::string_view gbkPath) {
+    return gbkPath.empty() ? QString() : QString::fromStdString(files::ToNativePath(gbkPath).string());
+}
+
 QString StartPath(const FileDialogOptions& options) {
-    QString folder = ToQt(options.folder);
+    QString folder = NativeQt(options.folder);
     QString name = ToQt(options.fileName);
     if (folder.isEmpty()) {
         return name;
@@ -176,7 +183,8 @@ bool StartProgram(std::string_view path, const std::vector<std::string>& args) {
     for (const auto& arg : args) {
         nativeArgs.push_back(codepage::GbkToUtf8(arg));
     }
-    return process::StartProgram(codepage::GbkToUtf8(path), nativeArgs) > 0;
+    return process::StartProgram(path.empty() ? std::string() : files::ToNativePath(path).string(),
+                                 nativeArgs) > 0;
 }
 
 bool OpenLink(std::string_view url) {
@@ -193,7 +201,7 @@ bool ShowFileInFolder(std::string_view path) {
         return shower(std::string(path));
     }
     EnsureApplication();
-    const QFileInfo file(ToQt(path));
+    const QFileInfo file(NativeQt(path));
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (bus.isConnected()) {
         QDBusInterface manager(QStringLiteral("org.freedesktop.FileManager1"),
@@ -262,7 +270,7 @@ std::string ChooseFolder(std::string_view title, std::string_view startFolder) {
         return responder(std::string(title));
     }
     EnsureApplication();
-    return FromQt(QFileDialog::getExistingDirectory(nullptr, ToQt(title), ToQt(startFolder)));
+    return FromQt(QFileDialog::getExistingDirectory(nullptr, ToQt(title), NativeQt(startFolder)));
 }
 
 void SetExitRoutine(std::function<void()> routine) {

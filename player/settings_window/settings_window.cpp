@@ -74,9 +74,10 @@ void ChooseCloseBehaviour(const char* clicked, const char* other, const char* va
     StoreSetting(config::kCloseSection, config::kCloseKey, value);
 }
 
-// The full path of a program path, as the fields show it (GBK, "/"-separated).
+// The full path of a program path, as the fields show it (GBK, "/"-separated; the program path itself when
+// the program folder has no GBK form).
 std::string FullPath(const char* programPath) {
-    return codepage::Utf8ToGbk(files::ToNativePath(programPath).string());
+    return files::FullPath(programPath);
 }
 
 }  // namespace

@@ -30,6 +30,5 @@ void CheckForUpdate() {
 }
 
 bool StartUpdater() {
-    const std::string path = files::ToNativePath(kUpdaterProgramFile).string();
-    return kit::StartProgram(codepage::Utf8ToGbk(path));
+    return kit::StartProgram(files::FullPath(kUpdaterProgramFile));
 }

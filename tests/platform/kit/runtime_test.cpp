@@ -5,9 +5,16 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/files/files.h"
 #include "platform/kit/message_box.h"
 #include "platform/kit/tooltip.h"
 #include "tests/platform/kit/kit_fixture.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -132,6 +139,31 @@ TEST_F(KitTest, ProgramsLinksDialogsAndExitGoThroughTheResponder) {
     EXPECT_EQ(responder.exits, std::vector<int>{0});
     EXPECT_FALSE(routineRan);  // the responder took the end; nothing of the real end ran
     kit::SetExitRoutine({});
+}
+
+// A program of a program folder whose name has letters without a GBK form starts by the path the file layer
+// gives for it.
+TEST_F(KitTest, AProgramOfAFolderWithoutAGbkNameStarts) {
+    testsupport::TempFolder temp;
+    const std::filesystem::path folder = temp.Path() / u8"Jörg-😀";
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path program = folder / "run";
+    {
+        std::ofstream script(program);
+        script << "#!/bin/sh\necho ran > \"$0.marker\"\n";
+    }
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+    files::SetProgramFolder(folder);
+    EXPECT_TRUE(kit::StartProgram(files::FullPath("\\run")));
+    files::SetProgramFolder({});
+    const std::filesystem::path marker = folder / "run.marker";
+    for (int i = 0; i < 500 && !std::filesystem::exists(marker); ++i) {
+        usleep(10000);
+    }
+    usleep(20000);
+    std::ifstream in(marker);
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_EQ(text, "ran\n");
 }
 
 TEST_F(KitTest, TooltipShowsWithItsOffsetAndCloses) {
