@@ -293,8 +293,10 @@ std::string FullPath(std::string_view gbkPath) {
     std::string full = codepage::Utf8ToGbk(native.string());
     if (codepage::GbkToUtf8(full) == native.string())
         return full;
-    // A folder name without a GBK form: the program path is the one text that still names the file.
-    return ToGbkPath(native);
+    // A folder name without a GBK form: the program path is the one text that still names the file ("\" for
+    // the program folder itself, so the text is never empty).
+    const std::string programPath = ToGbkPath(native);
+    return programPath.empty() ? "\\" : programPath;
 }
 
 bool FileExists(std::string_view gbkPath) {

@@ -62,6 +62,12 @@ QString NativeQt(std::string_view gbkPath) {
     return gbkPath.empty() ? QString() : QString::fromStdString(files::ToNativePath(gbkPath).string());
 }
 
+// A path a dialog chose, as a GBK path that names it: a path inside a program folder without a GBK form comes
+// back as a program path rather than with "?" in it.
+std::string PathFromQt(const QString& path) {
+    return path.isEmpty() ? std::string() : files::FullPath(files::ToGbkPath(path.toStdString()));
+}
+
 QString StartPath(const FileDialogOptions& options) {
     QString folder = NativeQt(options.folder);
     QString name = ToQt(options.fileName);
@@ -243,13 +249,13 @@ std::vector<std::string> OpenFileDialog(const FileDialogOptions& options) {
     if (options.multiple) {
         for (const QString& file : QFileDialog::getOpenFileNames(
                  nullptr, ToQt(options.title), StartPath(options), QtFilter(options.filter))) {
-            result.push_back(FromQt(file));
+            result.push_back(PathFromQt(file));
         }
     } else {
         const QString file = QFileDialog::getOpenFileName(nullptr, ToQt(options.title), StartPath(options),
                                                           QtFilter(options.filter));
         if (!file.isEmpty()) {
-            result.push_back(FromQt(file));
+            result.push_back(PathFromQt(file));
         }
     }
     return result;
@@ -261,8 +267,8 @@ std::string SaveFileDialog(const FileDialogOptions& options) {
         return answer.empty() ? std::string() : answer.front();
     }
     EnsureApplication();
-    return FromQt(QFileDialog::getSaveFileName(nullptr, ToQt(options.title), StartPath(options),
-                                               QtFilter(options.filter)));
+    return PathFromQt(QFileDialog::getSaveFileName(nullptr, ToQt(options.title), StartPath(options),
+                                                   QtFilter(options.filter)));
 }
 
 std::string ChooseFolder(std::string_view title, std::string_view startFolder) {
@@ -270,7 +276,7 @@ std::string ChooseFolder(std::string_view title, std::string_view startFolder) {
         return responder(std::string(title));
     }
     EnsureApplication();
-    return FromQt(QFileDialog::getExistingDirectory(nullptr, ToQt(title), NativeQt(startFolder)));
+    return PathFromQt(QFileDialog::getExistingDirectory(nullptr, ToQt(title), NativeQt(startFolder)));
 }
 
 void SetExitRoutine(std::function<void()> routine) {

@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/codepage/codepage.h"
 #include "platform/codepage/gbk_text.h"
 #include "platform/files/files.h"
 #include "platform/kit/message_box.h"

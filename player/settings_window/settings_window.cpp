@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/codepage/codepage.h"
 #include "platform/files/files.h"
 #include "platform/kit/message_box.h"
 #include "platform/kit/runtime.h"

@@ -1,6 +1,5 @@
 #include "player/update_check/update_check.h"
 
-#include "platform/codepage/codepage.h"
 #include "platform/files/files.h"
 #include "platform/kit/message_box.h"
 #include "platform/kit/runtime.h"

@@ -90,6 +90,7 @@ TEST_F(FilesTest, AFullPathNamesTheSameFileWhateverTheProgramFolderIsCalled) {
         {"the folder itself", gbkFolder, "", folder_.string() + "/歌手 ü"},
         {"a letter without a GBK form", umlautFolder, "\\Sound\\音乐\\tmp", "\\Sound\\音乐\\tmp"},
         {"an emoji", emojiFolder, "\\Sonaro更新", "\\Sonaro更新"},
+        {"the folder itself, without a GBK form", emojiFolder, "", "\\"},
         {"a path without its first separator", emojiFolder, "Sound/音乐/歌曲", "\\Sound\\音乐\\歌曲"},
         {"an absolute path", emojiFolder, "/tmp/歌曲/a.mp3", "/tmp/歌曲/a.mp3"},
     };

@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
@@ -164,6 +165,27 @@ TEST_F(KitTest, AProgramOfAFolderWithoutAGbkNameStarts) {
     std::ifstream in(marker);
     const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     EXPECT_EQ(text, "ran\n");
+}
+
+// The folder dialog opens at a folder of such a program folder and gives the chosen folder back as a path
+// that names it, not one with "?" for each letter without a GBK form.
+TEST_F(KitTest, AFolderChosenInAProgramFolderWithoutAGbkNameComesBackWhole) {
+    testsupport::TempFolder temp;
+    const std::filesystem::path folder = temp.Path() / u8"Jörg-😀";
+    std::filesystem::create_directories(folder / "Sound");
+    files::SetProgramFolder(folder);
+    QString shownAt;
+    QTimer::singleShot(100, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        shownAt = dialog->directory().absolutePath();
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    const std::string chosen = kit::ChooseFolder("folder", files::FullPath("\\Sound"));
+    EXPECT_EQ(shownAt.toStdString(), (folder / "Sound").string());
+    EXPECT_EQ(chosen.find('?'), std::string::npos) << chosen;
+    EXPECT_EQ(files::ToNativePath(chosen), folder / "Sound");
+    files::SetProgramFolder({});
 }
 
 TEST_F(KitTest, TooltipShowsWithItsOffsetAndCloses) {
