@@ -9,6 +9,7 @@
 #include "platform/kit/runtime.h"
 #include "platform/process/process.h"
 #include "platform/trust/trust.h"
+#include "services/version/version.h"
 #include "updater/update_check.h"
 #include "updater/updater_files.h"
 #include "updater/updater_globals.h"
@@ -17,6 +18,16 @@
 const char* const kPackageRefusedText = "更新包校验失败 已删除 请稍后再试或手动下载";
 
 namespace {
+
+// The version the check offered, when it is still newer than the installed one; null otherwise.
+const std::string* OfferedVersion() {
+    const UpdaterGlobals& g = U();
+    if (g.gUpdaterVersionFields.size() != 2 ||
+        !version::IsOlderVersion(g.gUpdaterLocalVersion, g.gUpdaterVersionFields[0])) {
+        return nullptr;
+    }
+    return &g.gUpdaterVersionFields[0];
+}
 
 double RoundTo2(double value) {
     return std::round(value * 100.0) / 100.0;
@@ -55,9 +66,14 @@ void OnDownloadComplete() {
     RefreshUpdaterWindow();
     files::RenameFile(kDownloadFile, kPackageFile);
 
-    // Nothing runs unless it carries the maker's signature; the program started is the very file checked.
+    // Nothing runs unless it carries the maker's signature for the version offered, newer than the installed
+    // one (an older signed release served in its place is refused); the program started is the very file
+    // checked.
     const std::filesystem::path package = files::ToNativePath(kPackageFile);
-    trust::VerifiedPackage verified = trust::PreparePackage(package, Settings().trustedKey);
+    trust::VerifiedPackage verified;
+    if (const std::string* offered = OfferedVersion()) {
+        verified = trust::PreparePackage(package, Settings().trustedKey, *offered);
+    }
     if (!verified.Valid()) {
         files::DeleteFile(kPackageFile);
         Updater().Get<kit::Timer>("时钟1").SetPeriod(0);

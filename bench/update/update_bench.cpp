@@ -157,7 +157,7 @@ int main(int argc, char** argv) {
         byte = static_cast<char>(state);
     }
     const trust::KeyPair key = trust::GenerateKeyPair();
-    const std::string package = program + trust::SignatureBlock(program, key.privateKeyPem);
+    const std::string package = program + trust::SignatureBlock(program, "1.0", key.privateKeyPem);
     const fs::path source = work / "package";
     WriteAll(source, package);
 
@@ -212,7 +212,7 @@ int main(int argc, char** argv) {
         const fs::path prepared = work / "prepared";
         WriteAll(prepared, package);
         start = Clock::now();
-        const bool preparedValid = trust::PreparePackage(prepared, key.publicKey).Valid();
+        const bool preparedValid = trust::PreparePackage(prepared, key.publicKey, "1.0").Valid();
         prepares.push_back(Ms(Clock::now() - start));
         fs::remove(prepared);
         if (!valid || !preparedValid) {

@@ -288,6 +288,17 @@ std::string ToGbkPath(const fs::path& nativePath) {
     return out;
 }
 
+std::string FullPath(std::string_view gbkPath) {
+    const fs::path native = ToNativePath(gbkPath);
+    std::string full = codepage::Utf8ToGbk(native.string());
+    if (codepage::GbkToUtf8(full) == native.string())
+        return full;
+    // A folder name without a GBK form: the program path is the one text that still names the file ("\" for
+    // the program folder itself, so the text is never empty).
+    const std::string programPath = ToGbkPath(native);
+    return programPath.empty() ? "\\" : programPath;
+}
+
 bool FileExists(std::string_view gbkPath) {
     std::error_code ec;
     fs::file_status s = fs::status(ToNativePath(gbkPath), ec);

@@ -33,6 +33,14 @@ std::filesystem::path ToNativePath(std::string_view gbkPath);
 // in GBK with "/" separators. Characters without a GBK form become "?".
 std::string ToGbkPath(const std::filesystem::path& nativePath);
 
+// The path as one GBK text that names the same file wherever it is used (a field of a window, a stored
+// setting, a program start): for a program path, the program folder + the path as an absolute path with "/"
+// separators, when every character of the program folder has a GBK form; otherwise the program path
+// ("\Sound\音乐\tmp"; "\" for the folder itself), which every operation here resolves under the program
+// folder, so no path
+// of the program folder ever comes back with "?" in it. An absolute path comes back as it is.
+std::string FullPath(std::string_view gbkPath);
+
 // True when a file (not a folder) exists at the path.
 bool FileExists(std::string_view gbkPath);
 

@@ -21,6 +21,7 @@
 #include <random>
 #include <thread>
 
+#include "platform/files/files.h"
 #include "platform/kit/internal/qt_text.h"
 #include "platform/kit/internal/seams.h"
 #include "platform/process/process.h"
@@ -55,8 +56,20 @@ QString QtFilter(const std::string& filter) {
     return result.join(QStringLiteral(";;"));
 }
 
+// A GBK path as the file layer resolves it (a program path lies under the program folder), so a path of a
+// program folder without a GBK form reaches Qt whole.
+QString NativeQt(std::string_view gbkPath) {
+    return gbkPath.empty() ? QString() : QString::fromStdString(files::ToNativePath(gbkPath).string());
+}
+
+// A path a dialog chose, as a GBK path that names it: a path inside a program folder without a GBK form comes
+// back as a program path rather than with "?" in it.
+std::string PathFromQt(const QString& path) {
+    return path.isEmpty() ? std::string() : files::FullPath(files::ToGbkPath(path.toStdString()));
+}
+
 QString StartPath(const FileDialogOptions& options) {
-    QString folder = ToQt(options.folder);
+    QString folder = NativeQt(options.folder);
     QString name = ToQt(options.fileName);
     if (folder.isEmpty()) {
         return name;
@@ -176,7 +189,8 @@ bool StartProgram(std::string_view path, const std::vector<std::string>& args) {
     for (const auto& arg : args) {
         nativeArgs.push_back(codepage::GbkToUtf8(arg));
     }
-    return process::StartProgram(codepage::GbkToUtf8(path), nativeArgs) > 0;
+    return process::StartProgram(path.empty() ? std::string() : files::ToNativePath(path).string(),
+                                 nativeArgs) > 0;
 }
 
 bool OpenLink(std::string_view url) {
@@ -193,7 +207,7 @@ bool ShowFileInFolder(std::string_view path) {
         return shower(std::string(path));
     }
     EnsureApplication();
-    const QFileInfo file(ToQt(path));
+    const QFileInfo file(NativeQt(path));
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (bus.isConnected()) {
         QDBusInterface manager(QStringLiteral("org.freedesktop.FileManager1"),
@@ -235,13 +249,13 @@ std::vector<std::string> OpenFileDialog(const FileDialogOptions& options) {
     if (options.multiple) {
         for (const QString& file : QFileDialog::getOpenFileNames(
                  nullptr, ToQt(options.title), StartPath(options), QtFilter(options.filter))) {
-            result.push_back(FromQt(file));
+            result.push_back(PathFromQt(file));
         }
     } else {
         const QString file = QFileDialog::getOpenFileName(nullptr, ToQt(options.title), StartPath(options),
                                                           QtFilter(options.filter));
         if (!file.isEmpty()) {
-            result.push_back(FromQt(file));
+            result.push_back(PathFromQt(file));
         }
     }
     return result;
@@ -253,8 +267,8 @@ std::string SaveFileDialog(const FileDialogOptions& options) {
         return answer.empty() ? std::string() : answer.front();
     }
     EnsureApplication();
-    return FromQt(QFileDialog::getSaveFileName(nullptr, ToQt(options.title), StartPath(options),
-                                               QtFilter(options.filter)));
+    return PathFromQt(QFileDialog::getSaveFileName(nullptr, ToQt(options.title), StartPath(options),
+                                                   QtFilter(options.filter)));
 }
 
 std::string ChooseFolder(std::string_view title, std::string_view startFolder) {
@@ -262,7 +276,7 @@ std::string ChooseFolder(std::string_view title, std::string_view startFolder) {
         return responder(std::string(title));
     }
     EnsureApplication();
-    return FromQt(QFileDialog::getExistingDirectory(nullptr, ToQt(title), ToQt(startFolder)));
+    return PathFromQt(QFileDialog::getExistingDirectory(nullptr, ToQt(title), NativeQt(startFolder)));
 }
 
 void SetExitRoutine(std::function<void()> routine) {

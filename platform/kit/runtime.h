@@ -1,9 +1,10 @@
 #pragma once
 // The window runtime: the application object and message loop, letting pending messages run, sleeping on the
 // window thread, the clock and random numbers, mouse and screen, starting programs, opening links, the
-// open/save and folder dialogs, and ending the program. Texts and paths are GBK (paths are native paths, as
-// the file layer gives them). Every modal or outside-facing call can be answered by a test responder
-// (testing.h).
+// open/save and folder dialogs, and ending the program. Texts and paths are GBK; a path given to the runtime
+// is resolved as the file layer resolves it (an absolute path, or a program path "\..." under the program
+// folder, which survives a program folder whose name has no GBK form). Every modal or outside-facing call can
+// be answered by a test responder (testing.h).
 #include <cstdint>
 #include <functional>
 #include <string>

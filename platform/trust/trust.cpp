@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 
@@ -37,6 +38,13 @@ std::uint64_t ReadLittleEndian(const unsigned char* bytes) {
         value = (value << 8) | bytes[i];
     }
     return value;
+}
+
+void AppendLittleEndian(std::string& bytes, std::uint64_t value) {
+    for (int i = 0; i < 8; ++i) {
+        bytes.push_back(static_cast<char>(value & 0xFF));
+        value >>= 8;
+    }
 }
 
 Pkey ReadPrivateKey(std::string_view pem) {
@@ -71,6 +79,8 @@ const char* VerdictName(Verdict verdict) {
             return "bad signature";
         case Verdict::kBadKey:
             return "bad key";
+        case Verdict::kWrongVersion:
+            return "signed for another version";
     }
     return "?";
 }
@@ -102,21 +112,24 @@ std::string PublicKeyFromHex(std::string_view hex) {
 }
 
 Verdict VerifySignedBytes(std::string_view signedBytes, std::string_view publicKey,
-                          std::size_t* payloadLength) {
+                          std::size_t* payloadLength, std::string* version) {
     if (publicKey.size() != 32) {
         return Verdict::kBadKey;
     }
-    if (signedBytes.size() < kBlockSize) {
+    if (signedBytes.size() < kBlockFixedSize) {
         return Verdict::kNoSignature;
     }
-    const auto* block =
-        reinterpret_cast<const unsigned char*>(signedBytes.data() + signedBytes.size() - kBlockSize);
-    if (std::memcmp(block + kSignatureSize + 8, kBlockMagic, kMagicSize) != 0) {
+    const auto* end = reinterpret_cast<const unsigned char*>(signedBytes.data() + signedBytes.size());
+    if (std::memcmp(end - kMagicSize, kBlockMagic, kMagicSize) != 0) {
         return Verdict::kNoSignature;
     }
-    const std::size_t payload = signedBytes.size() - kBlockSize;
-    // The length inside the block is signed along implicitly: a block moved onto other bytes does not fit.
-    if (ReadLittleEndian(block + kSignatureSize) != payload) {
+    const unsigned char* signature = end - kMagicSize - kSignatureSize;
+    const std::uint64_t versionLength = ReadLittleEndian(signature - 8);
+    const std::uint64_t payload = ReadLittleEndian(signature - 16);
+    const std::size_t signedLength = signedBytes.size() - kMagicSize - kSignatureSize;
+    // The lengths are signed too; these checks only keep a forged block from pointing outside the bytes.
+    if (versionLength > kMaxVersionBytes || payload > signedBytes.size() ||
+        payload + versionLength + 16 != signedLength) {
         return Verdict::kBadSignature;
     }
     Pkey key(EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr,
@@ -126,36 +139,44 @@ Verdict VerifySignedBytes(std::string_view signedBytes, std::string_view publicK
         return Verdict::kBadKey;
     }
     if (EVP_DigestVerifyInit(context.get(), nullptr, nullptr, nullptr, key.get()) != 1 ||
-        EVP_DigestVerify(context.get(), block, kSignatureSize,
-                         reinterpret_cast<const unsigned char*>(signedBytes.data()), payload) != 1) {
+        EVP_DigestVerify(context.get(), signature, kSignatureSize,
+                         reinterpret_cast<const unsigned char*>(signedBytes.data()), signedLength) != 1) {
         return Verdict::kBadSignature;
     }
     if (payloadLength) {
-        *payloadLength = payload;
+        *payloadLength = static_cast<std::size_t>(payload);
+    }
+    if (version) {
+        *version = std::string(
+            signedBytes.substr(static_cast<std::size_t>(payload), static_cast<std::size_t>(versionLength)));
     }
     return Verdict::kValid;
 }
 
-std::string SignatureBlock(std::string_view payload, std::string_view privateKeyPem) {
+std::string SignatureBlock(std::string_view payload, std::string_view version,
+                           std::string_view privateKeyPem) {
     Pkey key = ReadPrivateKey(privateKeyPem);
     MdCtx context(EVP_MD_CTX_new());
-    if (!key || !context) {
+    if (!key || !context || version.size() > kMaxVersionBytes) {
         return {};
     }
+    std::string block(version);
+    AppendLittleEndian(block, payload.size());
+    AppendLittleEndian(block, version.size());
+    // Ed25519 signs one message in one pass: the program and the block's head, together.
+    std::string message;
+    message.reserve(payload.size() + block.size());
+    message.append(payload);
+    message.append(block);
     unsigned char signature[kSignatureSize];
     std::size_t signatureLength = sizeof(signature);
     if (EVP_DigestSignInit(context.get(), nullptr, nullptr, nullptr, key.get()) != 1 ||
         EVP_DigestSign(context.get(), signature, &signatureLength,
-                       reinterpret_cast<const unsigned char*>(payload.data()), payload.size()) != 1 ||
+                       reinterpret_cast<const unsigned char*>(message.data()), message.size()) != 1 ||
         signatureLength != kSignatureSize) {
         return {};
     }
-    std::string block(reinterpret_cast<const char*>(signature), kSignatureSize);
-    std::uint64_t length = payload.size();
-    for (int i = 0; i < 8; ++i) {
-        block.push_back(static_cast<char>(length & 0xFF));
-        length >>= 8;
-    }
+    block.append(reinterpret_cast<const char*>(signature), kSignatureSize);
     block.append(kBlockMagic, kMagicSize);
     return block;
 }
@@ -209,7 +230,7 @@ VerifiedPackage& VerifiedPackage::operator=(VerifiedPackage&& other) noexcept {
 }
 
 VerifiedPackage PreparePackage(const std::filesystem::path& path, std::string_view publicKey,
-                               std::size_t maxBytes) {
+                               std::string_view version, std::size_t maxBytes) {
     // Never through a link, and never blocking on a pipe put in the package's place.
     const int fd = open(path.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) {
@@ -232,15 +253,19 @@ VerifiedPackage PreparePackage(const std::filesystem::path& path, std::string_vi
     }
     // Mapped rather than read: the check reads every byte once, straight from the file's pages.
     std::size_t payload = 0;
+    std::string signedVersion;
     Verdict verdict = Verdict::kNoSignature;
     if (size > 0) {
         void* mapped = mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
         if (mapped == MAP_FAILED) {
             return VerifiedPackage(Verdict::kUnreadable);
         }
-        verdict =
-            VerifySignedBytes(std::string_view(static_cast<const char*>(mapped), size), publicKey, &payload);
+        verdict = VerifySignedBytes(std::string_view(static_cast<const char*>(mapped), size), publicKey,
+                                    &payload, &signedVersion);
         munmap(mapped, size);
+    }
+    if (verdict == Verdict::kValid && signedVersion != version) {
+        verdict = Verdict::kWrongVersion;
     }
     if (verdict != Verdict::kValid) {
         return VerifiedPackage(verdict);

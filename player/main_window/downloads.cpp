@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/codepage/codepage.h"
 #include "platform/codepage/gbk_text.h"
 #include "platform/files/files.h"
 #include "platform/kit/message_box.h"
@@ -44,7 +43,7 @@ bool SongIsDownloaded(const std::string& name) {
 
 // The file manager opens on the songs folder with the file selected; no shell sees the name.
 void ShowSongFile(const std::string& name) {
-    kit::ShowFileInFolder(codepage::Utf8ToGbk(files::ToNativePath(SongFile(name, ".mp3")).string()));
+    kit::ShowFileInFolder(files::FullPath(SongFile(name, ".mp3")));
 }
 
 void OpenSupportChat() {
@@ -73,7 +72,7 @@ bool ConfirmAndDownload(const std::string& playUrl, const std::string& name) {
     kit::FileDialogOptions options;
     options.filter = "MP3|*.mp3|WMV|*.wmv";
     options.fileName = name;
-    options.folder = codepage::Utf8ToGbk(files::ToNativePath(kSongsFolder).string());
+    options.folder = files::FullPath(kSongsFolder);
     if (kit::SaveFileDialog(options).empty() || G().gShuttingDown) {
         return false;
     }

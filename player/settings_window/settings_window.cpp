@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/codepage/codepage.h"
 #include "platform/files/files.h"
 #include "platform/kit/message_box.h"
 #include "platform/kit/runtime.h"
@@ -74,9 +73,10 @@ void ChooseCloseBehaviour(const char* clicked, const char* other, const char* va
     StoreSetting(config::kCloseSection, config::kCloseKey, value);
 }
 
-// The full path of a program path, as the fields show it (GBK, "/"-separated).
+// The full path of a program path, as the fields show it (GBK, "/"-separated; the program path itself when
+// the program folder has no GBK form).
 std::string FullPath(const char* programPath) {
-    return codepage::Utf8ToGbk(files::ToNativePath(programPath).string());
+    return files::FullPath(programPath);
 }
 
 }  // namespace

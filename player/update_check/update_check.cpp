@@ -1,6 +1,5 @@
 #include "player/update_check/update_check.h"
 
-#include "platform/codepage/codepage.h"
 #include "platform/files/files.h"
 #include "platform/kit/message_box.h"
 #include "platform/kit/runtime.h"
@@ -30,6 +29,5 @@ void CheckForUpdate() {
 }
 
 bool StartUpdater() {
-    const std::string path = files::ToNativePath(kUpdaterProgramFile).string();
-    return kit::StartProgram(codepage::Utf8ToGbk(path));
+    return kit::StartProgram(files::FullPath(kUpdaterProgramFile));
 }

@@ -10,18 +10,48 @@ namespace version {
 
 namespace {
 
-// A decimal text: one or more digits, optionally followed by "." and one or more digits.
-bool SplitDecimal(std::string_view text, std::string_view& integer, std::string_view& fraction) {
-    const auto isDigits = [](std::string_view part) {
-        return !part.empty() && part.find_first_not_of("0123456789") == std::string_view::npos;
+// The decimal number a version begins with (one or more digits, optionally "." and one or more digits) and
+// what follows it. A text that does not begin with a digit has no number.
+struct VersionParts {
+    bool hasNumber = false;
+    std::string_view integer;
+    std::string_view fraction;
+    std::string_view rest;
+};
+
+VersionParts SplitVersion(std::string_view text) {
+    const auto digitsFrom = [&text](std::size_t from) {
+        std::size_t end = from;
+        while (end < text.size() && text[end] >= '0' && text[end] <= '9') {
+            ++end;
+        }
+        return end;
     };
-    const auto dot = text.find('.');
-    integer = text.substr(0, dot);
-    fraction = dot == std::string_view::npos ? std::string_view() : text.substr(dot + 1);
-    return isDigits(integer) && (dot == std::string_view::npos || isDigits(fraction));
+    VersionParts parts;
+    const std::size_t integerEnd = digitsFrom(0);
+    if (integerEnd == 0) {
+        parts.rest = text;
+        return parts;
+    }
+    parts.hasNumber = true;
+    parts.integer = text.substr(0, integerEnd);
+    std::size_t numberEnd = integerEnd;
+    if (integerEnd < text.size() && text[integerEnd] == '.') {
+        const std::size_t fractionEnd = digitsFrom(integerEnd + 1);
+        if (fractionEnd > integerEnd + 1) {
+            parts.fraction = text.substr(integerEnd + 1, fractionEnd - integerEnd - 1);
+            numberEnd = fractionEnd;
+        }
+    }
+    parts.rest = text.substr(numberEnd);
+    return parts;
 }
 
-// -1, 0 or 1 as a is smaller than, equal to or greater than b, both decimal texts.
+int Sign(int order) {
+    return order < 0 ? -1 : (order > 0 ? 1 : 0);
+}
+
+// -1, 0 or 1 as a is smaller than, equal to or greater than b, both decimal numbers.
 int CompareDecimals(std::string_view aInteger, std::string_view aFraction, std::string_view bInteger,
                     std::string_view bFraction) {
     const auto dropLeadingZeros = [](std::string_view digits) {
@@ -38,11 +68,28 @@ int CompareDecimals(std::string_view aInteger, std::string_view aFraction, std::
         return aInteger.size() < bInteger.size() ? -1 : 1;
     }
     if (const int order = aInteger.compare(bInteger); order != 0) {
-        return order < 0 ? -1 : 1;
+        return Sign(order);
     }
     // Fractions as decimal fractions: without trailing zeros, the digit texts order like their values.
-    const int order = dropTrailingZeros(aFraction).compare(dropTrailingZeros(bFraction));
-    return order < 0 ? -1 : (order > 0 ? 1 : 0);
+    return Sign(dropTrailingZeros(aFraction).compare(dropTrailingZeros(bFraction)));
+}
+
+// One order over all texts. Two versions that begin with a number compare by its value, then by what follows
+// it byte by byte. Otherwise the texts compare byte by byte (std::string_view compares unsigned bytes, a
+// prefix first): every numbered text begins with a digit, so the numbered texts stay together between the
+// texts whose first byte sorts before "0" (the empty text among them) and those whose first byte sorts
+// after "9".
+int CompareVersions(std::string_view a, std::string_view b) {
+    const VersionParts first = SplitVersion(a);
+    const VersionParts second = SplitVersion(b);
+    if (!first.hasNumber || !second.hasNumber) {
+        return Sign(a.compare(b));
+    }
+    if (const int order = CompareDecimals(first.integer, first.fraction, second.integer, second.fraction);
+        order != 0) {
+        return order;
+    }
+    return Sign(first.rest.compare(second.rest));
 }
 
 }  // namespace
@@ -68,13 +115,7 @@ bool VersionRecordValid(const std::vector<std::string>& fields) {
 }
 
 bool IsOlderVersion(std::string_view installed, std::string_view published) {
-    std::string_view installedInteger, installedFraction, publishedInteger, publishedFraction;
-    if (SplitDecimal(installed, installedInteger, installedFraction) &&
-        SplitDecimal(published, publishedInteger, publishedFraction)) {
-        return CompareDecimals(installedInteger, installedFraction, publishedInteger, publishedFraction) < 0;
-    }
-    // std::string_view compares as unsigned bytes, a prefix first.
-    return installed.compare(published) < 0;
+    return CompareVersions(installed, published) < 0;
 }
 
 }  // namespace version

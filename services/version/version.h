@@ -27,11 +27,12 @@ std::vector<std::string> VersionRecordFields(std::string_view pageText);
 // A record is valid with exactly two fields and a non-empty second one (the package address).
 bool VersionRecordValid(const std::vector<std::string>& fields);
 
-// True when the installed version is older than the published one.
-// Two decimal texts (digits, optionally "." and digits) compare as numbers: the integer parts by value,
-// then the fraction digits as decimal fractions, so "10.0" is newer than "9.0", 0.1 < 0.2, 0.09 < 0.1 and
-// 0.10 < 0.9. Any other pair compares byte by byte as unsigned bytes, a text that begins the other sorting
-// first (so an empty installed version is older than every non-empty published one).
+// True when the installed version is older than the published one, in one strict order over all texts:
+// a version that begins with a decimal number (digits, optionally "." and digits) is ordered by that number's
+// value (the integer part by value, the fraction digits as a decimal fraction), then by what follows it, byte
+// by byte; so "10.0" is newer than "9.0" and than "9.0-rc", 0.1 < 0.2, 0.09 < 0.1, 0.10 < 0.9 and 1.0 equals
+// 1. Texts without such a number compare byte by byte as unsigned bytes, a text that begins the other first:
+// an empty installed version is older than every non-empty published one.
 bool IsOlderVersion(std::string_view installed, std::string_view published);
 
 }  // namespace version

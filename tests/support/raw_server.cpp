@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <mutex>
@@ -18,7 +19,8 @@ namespace testsupport {
 struct RawServer::Impl {
     int listener = -1;
     int port = 0;
-    std::string answer;
+    std::vector<std::string> answers;
+    std::atomic<int> holdOpenMs{0};
     std::atomic<bool> stopping{false};
     std::thread thread;
     mutable std::mutex mutex;
@@ -81,19 +83,29 @@ struct RawServer::Impl {
             if (fd < 0)
                 continue;
             RawRequest r = Read(fd);
+            std::size_t number = 0;
             {
                 std::lock_guard lock(mutex);
+                number = requests.size();
                 requests.push_back(std::move(r));
             }
+            const std::string& answer = answers[std::min(number, answers.size() - 1)];
             send(fd, answer.data(), answer.size(), MSG_NOSIGNAL);
+            for (int waited = 0; waited < holdOpenMs && !stopping; waited += 20) {
+                usleep(20000);
+            }
             shutdown(fd, SHUT_WR);
             close(fd);
         }
     }
 };
 
-RawServer::RawServer(std::string answer) : impl_(std::make_unique<Impl>()) {
-    impl_->answer = std::move(answer);
+RawServer::RawServer(std::string answer) : RawServer(std::vector<std::string>{std::move(answer)}) {}
+
+RawServer::RawServer(std::vector<std::string> answers) : impl_(std::make_unique<Impl>()) {
+    if (answers.empty())
+        answers.emplace_back();
+    impl_->answers = std::move(answers);
     impl_->listener = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
@@ -130,6 +142,10 @@ int ClosedPort() {
     if (port == 0)
         throw std::runtime_error("raw server: no free port on 127.0.0.1");
     return port;
+}
+
+void RawServer::HoldOpen(int ms) {
+    impl_->holdOpenMs = ms;
 }
 
 int RawServer::Port() const {

@@ -22,9 +22,15 @@ class RawServer {
     // The answer sent to every connection, bytes as they stand ("HTTP/1.1 200 OK\r\n...").
     explicit RawServer(
         std::string answer = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok");
+    // One answer per connection, in this order; the last one for every connection after them.
+    explicit RawServer(std::vector<std::string> answers);
     ~RawServer();
     RawServer(const RawServer&) = delete;
     RawServer& operator=(const RawServer&) = delete;
+
+    // After the answer, keep each connection open this long (or until the server stops) before closing it:
+    // an answer cut short then stalls instead of ending.
+    void HoldOpen(int ms);
 
     int Port() const;
     std::string Url(const std::string& pathAndQuery) const;  // "http://127.0.0.1:<port>" + pathAndQuery

@@ -81,11 +81,12 @@ class StandInProcess {
     pid_t pid_ = -1;
 };
 
-// The stand-in package's bytes (it writes $SONARO_TEST_MARKER when it runs), signed with the key.
-inline std::string SignedStandInPackage(const trust::KeyPair& key) {
+// The stand-in package's bytes (it writes $SONARO_TEST_MARKER when it runs), signed with the key as the
+// given version (the tests publish 0.2).
+inline std::string SignedStandInPackage(const trust::KeyPair& key, const std::string& version = "0.2") {
     const std::string program = ReadAll(STAND_IN_PACKAGE);
     EXPECT_GT(program.size(), 1000u) << "the stand-in package did not open";
-    return program + trust::SignatureBlock(program, key.privateKeyPem);
+    return program + trust::SignatureBlock(program, version, key.privateKeyPem);
 }
 
 // Waits up to 10 s for a file to exist.

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
@@ -13,6 +14,7 @@
 
 #include "platform/download/downloader.h"
 #include "tests/support/fake_server.h"
+#include "tests/support/raw_server.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/update_server.h"
 
@@ -156,6 +158,71 @@ TEST_F(DownloaderTest, ACutOffTransferResumesWhereTheFileEnds) {
     EXPECT_EQ(seen->count, 3);
     EXPECT_EQ(seen->ranged, 2);
     EXPECT_EQ(seen->lastRangeStart, 140000);
+}
+
+// A server that answers the resumed request with 200 and the whole file (it ignores Range): the file starts
+// again from its first byte instead of taking the whole file after the part it held.
+TEST_F(DownloaderTest, AResumeAnsweredWithTheWholeFileStartsTheFileAgain) {
+    const std::string package = Bytes(200000);
+    const std::string head = "HTTP/1.1 200 OK\r\nContent-Length: 200000\r\nConnection: close\r\n\r\n";
+    testsupport::RawServer server({head + package.substr(0, 70000), head + package});
+    download::TaskParam task = Task("/");
+    task.source = server.Url("/package");
+    download::CurlDownloader downloader;
+    ASSERT_TRUE(downloader.AddTask(task));
+    ASSERT_TRUE(recorder_.WaitFinal());
+    downloader.Stop();
+    EXPECT_EQ(recorder_.Events(), (std::vector<Event>{{1, 0}, {3, 200000}, {4, 200000}}));
+    ExpectFileHolds(Target(), package);
+    EXPECT_EQ(downloader.DownloadedLength(), 200000);
+    // The ranged request's whole-file answer is not taken after the part: the download starts again from
+    // byte 0, without a range.
+    const auto requests = server.Requests();
+    const auto asksFor = [&requests](std::size_t request, const std::string& line) {
+        const auto& lines = requests[request].headerLines;
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    };
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_TRUE(asksFor(1, "Range: bytes=70000-"));
+    for (const auto& line : requests[2].headerLines) {
+        EXPECT_NE(line.rfind("Range:", 0), 0u) << line;
+    }
+}
+
+// Without a length the body is whole only with its last chunk: a chunked answer cut off inside its body on
+// every attempt, or one that stalls there past the idle time-out, never completes.
+TEST_F(DownloaderTest, AChunkedAnswerCutOffOrStalledNeverCompletes) {
+    const std::string head = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
+    const std::string chunk = "4e20\r\n" + Bytes(20000) + "\r\n";
+    struct Case {
+        const char* what;
+        std::string answer;
+        int holdOpenMs;
+    };
+    const Case cases[] = {
+        {"cut off inside a chunk", head + chunk + chunk.substr(0, 5000), 0},
+        {"cut off between chunks", head + chunk, 0},
+        {"stalled inside a chunk", head + chunk + chunk.substr(0, 5000), 3000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::RawServer server(c.answer);
+        server.HoldOpen(c.holdOpenMs);
+        Recorder recorder;
+        download::TaskParam task = Task("/");
+        task.source = server.Url("/package");
+        task.attempts = 2;
+        task.idleTimeoutMs = 1000;
+        task.callback = recorder.Callback();
+        download::CurlDownloader downloader;
+        ASSERT_TRUE(downloader.AddTask(task));
+        ASSERT_TRUE(recorder.WaitFinal());
+        downloader.Stop();
+        for (const auto& e : recorder.Events()) {
+            EXPECT_NE(e.event, download::kEventComplete);
+        }
+        EXPECT_EQ(recorder.Events().back().event, download::kEventFailed);
+    }
 }
 
 TEST_F(DownloaderTest, AnErrorStatusACutOffBodyAndARefusedAddressNeverComplete) {

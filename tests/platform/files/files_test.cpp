@@ -72,6 +72,43 @@ TEST_F(FilesTest, AbsolutePathsStayOutsideTheProgramFolder) {
     EXPECT_EQ(files::ToGbkPath(folder_.parent_path() / "other"), (folder_.parent_path() / "other").string());
 }
 
+// A full path names the same file as the program path it was made from, and never holds a "?" that stands
+// for a character of the program folder: an absolute path where the folder has a GBK form, else the program
+// path itself.
+TEST_F(FilesTest, AFullPathNamesTheSameFileWhateverTheProgramFolderIsCalled) {
+    struct Case {
+        const char* what;
+        fs::path programFolder;
+        std::string gbkPath;
+        std::string full;
+    };
+    const fs::path gbkFolder = folder_ / U8(u8"歌手 ü");
+    const fs::path umlautFolder = folder_ / U8(u8"Jörg");
+    const fs::path emojiFolder = folder_ / U8(u8"Jörg-😀") / "Sonaro";
+    const Case cases[] = {
+        {"a GBK folder", gbkFolder, "\\Sound\\音乐\\tmp", folder_.string() + "/歌手 ü/Sound/音乐/tmp"},
+        {"the folder itself", gbkFolder, "", folder_.string() + "/歌手 ü"},
+        {"a letter without a GBK form", umlautFolder, "\\Sound\\音乐\\tmp", "\\Sound\\音乐\\tmp"},
+        {"an emoji", emojiFolder, "\\Sonaro更新", "\\Sonaro更新"},
+        {"the folder itself, without a GBK form", emojiFolder, "", "\\"},
+        {"a path without its first separator", emojiFolder, "Sound/音乐/歌曲", "\\Sound\\音乐\\歌曲"},
+        {"an absolute path", emojiFolder, "/tmp/歌曲/a.mp3", "/tmp/歌曲/a.mp3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        files::SetProgramFolder(c.programFolder);
+        const std::string full = files::FullPath(c.gbkPath);
+        EXPECT_EQ(full, c.full);
+        EXPECT_EQ(full.find('?'), std::string::npos);
+        EXPECT_EQ(files::ToNativePath(full), files::ToNativePath(c.gbkPath));
+    }
+    // And a file reached through it is the file.
+    fs::create_directories(emojiFolder / "Sound");
+    files::SetProgramFolder(emojiFolder);
+    WriteNative(emojiFolder / "Sound" / "a.mp3", "song");
+    EXPECT_EQ(files::ReadFile(files::FullPath("\\Sound\\a.mp3")), "song");
+}
+
 TEST_F(FilesTest, WriteReadExistsAndDelete) {
     const std::string bytes("[程序版本]\r\n\0x", 14);
     EXPECT_FALSE(files::FileExists("\\歌词.lrc"));

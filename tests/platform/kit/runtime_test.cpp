@@ -1,13 +1,21 @@
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/files/files.h"
 #include "platform/kit/message_box.h"
 #include "platform/kit/tooltip.h"
 #include "tests/platform/kit/kit_fixture.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -132,6 +140,52 @@ TEST_F(KitTest, ProgramsLinksDialogsAndExitGoThroughTheResponder) {
     EXPECT_EQ(responder.exits, std::vector<int>{0});
     EXPECT_FALSE(routineRan);  // the responder took the end; nothing of the real end ran
     kit::SetExitRoutine({});
+}
+
+// A program of a program folder whose name has letters without a GBK form starts by the path the file layer
+// gives for it.
+TEST_F(KitTest, AProgramOfAFolderWithoutAGbkNameStarts) {
+    testsupport::TempFolder temp;
+    const std::filesystem::path folder = temp.Path() / u8"Jörg-😀";
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path program = folder / "run";
+    {
+        std::ofstream script(program);
+        script << "#!/bin/sh\necho ran > \"$0.marker\"\n";
+    }
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+    files::SetProgramFolder(folder);
+    EXPECT_TRUE(kit::StartProgram(files::FullPath("\\run")));
+    files::SetProgramFolder({});
+    const std::filesystem::path marker = folder / "run.marker";
+    for (int i = 0; i < 500 && !std::filesystem::exists(marker); ++i) {
+        usleep(10000);
+    }
+    usleep(20000);
+    std::ifstream in(marker);
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_EQ(text, "ran\n");
+}
+
+// The folder dialog opens at a folder of such a program folder and gives the chosen folder back as a path
+// that names it, not one with "?" for each letter without a GBK form.
+TEST_F(KitTest, AFolderChosenInAProgramFolderWithoutAGbkNameComesBackWhole) {
+    testsupport::TempFolder temp;
+    const std::filesystem::path folder = temp.Path() / u8"Jörg-😀";
+    std::filesystem::create_directories(folder / "Sound");
+    files::SetProgramFolder(folder);
+    QString shownAt;
+    QTimer::singleShot(100, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        shownAt = dialog->directory().absolutePath();
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    const std::string chosen = kit::ChooseFolder("folder", files::FullPath("\\Sound"));
+    EXPECT_EQ(shownAt.toStdString(), (folder / "Sound").string());
+    EXPECT_EQ(chosen.find('?'), std::string::npos) << chosen;
+    EXPECT_EQ(files::ToNativePath(chosen), folder / "Sound");
+    files::SetProgramFolder({});
 }
 
 TEST_F(KitTest, TooltipShowsWithItsOffsetAndCloses) {

@@ -39,8 +39,9 @@ class TrustTest : public ::testing::Test {
         ASSERT_GT(program_.size(), 1000u) << "the stand-in package did not open";
     }
 
-    std::string Signed(const std::string& bytes, const trust::KeyPair& key) {
-        return bytes + trust::SignatureBlock(bytes, key.privateKeyPem);
+    std::string Signed(const std::string& bytes, const trust::KeyPair& key,
+                       const std::string& version = "0.2") {
+        return bytes + trust::SignatureBlock(bytes, version, key.privateKeyPem);
     }
 
     trust::KeyPair maker_ = trust::GenerateKeyPair();
@@ -51,10 +52,12 @@ class TrustTest : public ::testing::Test {
 
 TEST_F(TrustTest, OnlyBytesSignedByTheKeyPass) {
     const std::string good = Signed(program_, maker_);
-    ASSERT_EQ(good.size(), program_.size() + trust::kBlockSize);
+    ASSERT_EQ(good.size(), program_.size() + 3 + trust::kBlockFixedSize);
     std::size_t payload = 0;
-    EXPECT_EQ(trust::VerifySignedBytes(good, maker_.publicKey, &payload), trust::Verdict::kValid);
+    std::string version;
+    EXPECT_EQ(trust::VerifySignedBytes(good, maker_.publicKey, &payload, &version), trust::Verdict::kValid);
     EXPECT_EQ(payload, program_.size());
+    EXPECT_EQ(version, "0.2");
 
     std::string flipped = good;
     flipped[100] ^= 0x01;
@@ -63,7 +66,12 @@ TEST_F(TrustTest, OnlyBytesSignedByTheKeyPass) {
     // A valid block moved onto more bytes: the length inside it no longer fits.
     const std::string grown = "X" + good;
     std::string renamedMagic = good;
-    renamedMagic[renamedMagic.size() - 1] = '2';
+    renamedMagic[renamedMagic.size() - 1] = '1';
+    // The version is signed with the bytes: changed, or its length moved over the program, it fails.
+    std::string otherVersion = good;
+    otherVersion[program_.size() + 2] = '1';
+    std::string versionLonger = good;
+    versionLonger[good.size() - trust::kBlockFixedSize + 8] = 4;
     struct Case {
         const char* what;
         std::string bytes;
@@ -76,9 +84,12 @@ TEST_F(TrustTest, OnlyBytesSignedByTheKeyPass) {
         {"checked with another key", good, stranger_.publicKey, trust::Verdict::kBadSignature},
         {"one program byte changed", flipped, maker_.publicKey, trust::Verdict::kBadSignature},
         {"one signature byte changed", badSignature, maker_.publicKey, trust::Verdict::kBadSignature},
+        {"the version changed", otherVersion, maker_.publicKey, trust::Verdict::kBadSignature},
+        {"the version's length changed", versionLonger, maker_.publicKey, trust::Verdict::kBadSignature},
         {"a byte put in front", grown, maker_.publicKey, trust::Verdict::kBadSignature},
         {"unsigned", program_, maker_.publicKey, trust::Verdict::kNoSignature},
         {"truncated", good.substr(0, good.size() - 1), maker_.publicKey, trust::Verdict::kNoSignature},
+        // Among them the older block that signed the program without its version.
         {"another block kind", renamedMagic, maker_.publicKey, trust::Verdict::kNoSignature},
         {"shorter than a block", good.substr(0, 10), maker_.publicKey, trust::Verdict::kNoSignature},
         {"empty", "", maker_.publicKey, trust::Verdict::kNoSignature},
@@ -132,19 +143,37 @@ TEST_F(TrustTest, TheSigningToolSignsWithAPrivateKeyGivenByItsPath) {
     const fs::path signedPackage = folder_.Path() / "signed";
     WriteAll(key, maker_.privateKeyPem);
     WriteAll(program, program_);
-    const std::string command = std::string(SIGN_TOOL) + " '" + key.string() + "' '" + program.string() +
-                                "' '" + signedPackage.string() + "'";
-    ASSERT_EQ(std::system(command.c_str()), 0);
-    EXPECT_EQ(trust::VerifySignedBytes(ReadAll(signedPackage), maker_.publicKey), trust::Verdict::kValid);
+    const auto sign = [&](const std::string& version) {
+        fs::remove(signedPackage);
+        const std::string command = std::string(SIGN_TOOL) + " '" + key.string() + "' '" + version + "' '" +
+                                    program.string() + "' '" + signedPackage.string() + "' 2>/dev/null";
+        return std::system(command.c_str());
+    };
+    // The version is given as UTF-8 and signed as the page's GBK text.
+    ASSERT_EQ(sign(reinterpret_cast<const char*>(u8"1.0-测试")), 0);
+    std::string version;
+    EXPECT_EQ(trust::VerifySignedBytes(ReadAll(signedPackage), maker_.publicKey, nullptr, &version),
+              trust::Verdict::kValid);
+    EXPECT_EQ(version, "1.0-\xb2\xe2\xca\xd4");  // 测试 in GBK
     EXPECT_EQ(trust::VerifySignedBytes(ReadAll(signedPackage), stranger_.publicKey),
               trust::Verdict::kBadSignature);
+    // A version without a GBK form, or too long for the block, signs nothing.
+    for (const std::string& bad :
+         {std::string("\xf0\x9f\x98\x80"), std::string(trust::kMaxVersionBytes + 1, '1')}) {
+        EXPECT_NE(sign(bad), 0);
+        EXPECT_FALSE(fs::exists(signedPackage));
+    }
+    // The old form without a version is refused.
+    const std::string old = std::string(SIGN_TOOL) + " '" + key.string() + "' '" + program.string() + "' '" +
+                            signedPackage.string() + "' 2>/dev/null";
+    EXPECT_NE(std::system(old.c_str()), 0);
 }
 
 TEST_F(TrustTest, APreparedPackageLosesItsBlockGainsTheRunBitAndStartsTheCheckedBytes) {
     const fs::path package = folder_.Path() / "package";
     WriteAll(package, Signed(program_, maker_));
     chmod(package.c_str(), 0600);
-    trust::VerifiedPackage prepared = trust::PreparePackage(package, maker_.publicKey);
+    trust::VerifiedPackage prepared = trust::PreparePackage(package, maker_.publicKey, "0.2");
     ASSERT_TRUE(prepared.Valid()) << trust::VerdictName(prepared.GetVerdict());
     EXPECT_EQ(ReadAll(package), program_);
     EXPECT_EQ(fs::status(package).permissions() & fs::perms::owner_exec, fs::perms::owner_exec);
@@ -178,12 +207,18 @@ TEST_F(TrustTest, AFailedPackageStaysAsItWasAndNeverBecomesRunnable) {
         {"signed by another key", Signed(program_, stranger_), trust::Verdict::kBadSignature},
         {"truncated", good.substr(0, good.size() / 2), trust::Verdict::kNoSignature},
         {"empty", "", trust::Verdict::kNoSignature},
+        // Signed by the maker, but for another release than the one asked for: older, newer, or written
+        // differently.
+        {"signed for an older version", Signed(program_, maker_, "0.1"), trust::Verdict::kWrongVersion},
+        {"signed for a newer version", Signed(program_, maker_, "0.3"), trust::Verdict::kWrongVersion},
+        {"signed for 0.20", Signed(program_, maker_, "0.20"), trust::Verdict::kWrongVersion},
+        {"signed for no version", Signed(program_, maker_, ""), trust::Verdict::kWrongVersion},
     };
     for (const auto& c : cases) {
         const fs::path package = folder_.Path() / "package";
         WriteAll(package, c.bytes);
         chmod(package.c_str(), 0600);
-        trust::VerifiedPackage prepared = trust::PreparePackage(package, maker_.publicKey);
+        trust::VerifiedPackage prepared = trust::PreparePackage(package, maker_.publicKey, "0.2");
         EXPECT_FALSE(prepared.Valid()) << c.what;
         EXPECT_EQ(prepared.GetVerdict(), c.verdict) << c.what;
         EXPECT_EQ(prepared.Fd(), -1) << c.what;
@@ -193,7 +228,7 @@ TEST_F(TrustTest, AFailedPackageStaysAsItWasAndNeverBecomesRunnable) {
     // Larger than the bound given.
     const fs::path package = folder_.Path() / "package";
     WriteAll(package, good);
-    EXPECT_EQ(trust::PreparePackage(package, maker_.publicKey, good.size() - 1).GetVerdict(),
+    EXPECT_EQ(trust::PreparePackage(package, maker_.publicKey, "0.2", good.size() - 1).GetVerdict(),
               trust::Verdict::kTooLarge);
 }
 
@@ -203,16 +238,18 @@ TEST_F(TrustTest, ALinkOrAFolderInThePackagesPlaceIsNeverFollowed) {
     chmod(target.c_str(), 0600);
     const fs::path link = folder_.Path() / "package";
     fs::create_symlink(target, link);
-    trust::VerifiedPackage prepared = trust::PreparePackage(link, maker_.publicKey);
+    trust::VerifiedPackage prepared = trust::PreparePackage(link, maker_.publicKey, "0.2");
     EXPECT_EQ(prepared.GetVerdict(), trust::Verdict::kMissing);
     // The signed file behind the link is untouched: not cut, not made runnable.
-    EXPECT_EQ(ReadAll(target).size(), program_.size() + trust::kBlockSize);
+    // (Ed25519 signatures are deterministic: the same bytes signed again give the same package.)
+    EXPECT_EQ(ReadAll(target), Signed(program_, maker_));
     EXPECT_EQ(fs::status(target).permissions() & fs::perms::owner_exec, fs::perms::none);
 
     const fs::path folder = folder_.Path() / "folder";
     fs::create_directory(folder);
-    EXPECT_EQ(trust::PreparePackage(folder, maker_.publicKey).GetVerdict(), trust::Verdict::kNotRegular);
-    EXPECT_EQ(trust::PreparePackage(folder_.Path() / "absent", maker_.publicKey).GetVerdict(),
+    EXPECT_EQ(trust::PreparePackage(folder, maker_.publicKey, "0.2").GetVerdict(),
+              trust::Verdict::kNotRegular);
+    EXPECT_EQ(trust::PreparePackage(folder_.Path() / "absent", maker_.publicKey, "0.2").GetVerdict(),
               trust::Verdict::kMissing);
 }
 

@@ -156,6 +156,42 @@ TEST_F(DownloadFileTest, OnlyAWholeAnswerIsWritten) {
     EXPECT_FALSE(Exists(std::string(kSongsFolder) + "x.mp3"));
 }
 
+// An answer without a length (chunked) can only be told whole by its last chunk: one cut off inside its body,
+// or one that stalls there past the idle time-out, has a success status and bytes, but writes nothing.
+TEST_F(DownloadFileTest, AChunkedAnswerCutOffOrStalledMidBodyWritesNothing) {
+    const std::string head =
+        "HTTP/1.1 200 OK\r\nContent-Type: audio/mpeg\r\nTransfer-Encoding: chunked\r\n\r\n";
+    const std::string firstChunk = "4e20\r\n" + song_.substr(0, 20000) + "\r\n";
+    const std::string lastChunk = "4e20\r\n" + song_.substr(20000, 20000) + "\r\n0\r\n\r\n";
+    struct Case {
+        const char* what;
+        std::string answer;
+        int holdOpenMs;
+        bool written;
+    };
+    const Case cases[] = {
+        {"whole", head + firstChunk + lastChunk, 0, true},
+        {"cut off inside a chunk", head + firstChunk + lastChunk.substr(0, 5000), 0, false},
+        {"cut off between chunks", head + firstChunk, 0, false},
+        // The fixture's idle time-out is 2 s; the server keeps the connection open longer.
+        {"stalled inside a chunk", head + firstChunk + lastChunk.substr(0, 5000), 4000, false},
+    };
+    const std::string path = std::string(kSongsFolder) + "歌手 - 歌.mp3";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::RawServer server(c.answer);
+        server.HoldOpen(c.holdOpenMs);
+        EXPECT_EQ(DownloadSongFile(server.Url("/audio/song.mp3"), path), c.written);
+        ASSERT_EQ(server.Requests().size(), 1u);
+        if (c.written) {
+            EXPECT_EQ(files::ReadFile(path), song_);
+            std::filesystem::remove(files::ToNativePath(path));
+        } else {
+            EXPECT_TRUE(SongsFolder().empty()) << "nothing is left under the song's name or beside it";
+        }
+    }
+}
+
 // A download that replaces an existing file replaces it whole or not at all.
 TEST_F(DownloadFileTest, AFailedDownloadKeepsTheOldFile) {
     const std::string path = std::string(kSongsFolder) + "歌手 - 歌.wma";

@@ -111,6 +111,24 @@ TEST_F(UpdateOfferProcessTest, AcceptingStartsTheUpdaterWithoutArgumentsAndThePl
     EXPECT_NE(Config().find("服务器版本=0.2"), std::string::npos);
 }
 
+// A program folder whose name has letters without a GBK form ("Jörg", an emoji): the updater that lies there
+// still starts.
+TEST_F(UpdateOfferProcessTest, AcceptingStartsTheUpdaterFromAFolderWithoutAGbkName) {
+    const fs::path moved = folder_.Path() / u8"Jörg-😀" / "Sonaro";
+    fs::create_directories(moved.parent_path());
+    fs::rename(program_, moved);
+    program_ = moved;
+    StartPlayer(1);
+    ASSERT_TRUE(WaitForOffer());
+    for (int i = 0; i < 1000 && !fs::exists(marker_); ++i) {
+        usleep(10000);
+    }
+    usleep(50000);
+    EXPECT_EQ(ReadAll(marker_), "ran with 0 arguments\n");
+    EXPECT_TRUE(PlayerAlive());
+    EXPECT_NE(Config().find("服务器版本=0.2"), std::string::npos);
+}
+
 TEST_F(UpdateOfferProcessTest, DecliningStartsNothing) {
     StartPlayer(2);
     ASSERT_TRUE(WaitForOffer());

@@ -20,7 +20,7 @@ struct CompareCase {
     bool older;
 };
 
-TEST(VersionComparison, DecimalTextsCompareAsNumbersAndEveryOtherPairByteForByte) {
+TEST(VersionComparison, TheLeadingNumberByValueThenTheRestByteForByte) {
     const CompareCase cases[] = {
         // The cases the byte-wise rule already got right keep their results.
         {"0.1", "0.2", true},
@@ -44,17 +44,65 @@ TEST(VersionComparison, DecimalTextsCompareAsNumbersAndEveryOtherPairByteForByte
         {"", "0.1", true},
         {"", "", false},
         {"0.1", "", false},
-        // Not decimal: byte by byte, a text that begins the other first.
+        // Equal numbers: what follows compares byte by byte, a text that begins the other first.
         {"0.1", "0.1a", true},
         {"0.1b", "0.1a", false},
         {"1.2.3", "1.2.10", false},
+        {"1.0", "1.0-rc", true},
+        // "1." is the number 1 followed by ".", which sorts after the number 1.0 followed by nothing.
+        {"1.", "1.0", false},
+        {"1.0", "1.", true},
+        // A number followed by more text is still ordered by the number first.
+        {"9.0", "10.0-rc", true},
+        {"10.0-rc", "9.0", false},
+        {"9.0-rc", "10.0", true},
+        {"01.9", "2.0", true},
+        {"2.0", "01.9", false},
+        {"0x", "01.9", true},
+        {"0x", "1", true},
+        {"1", "01.9", true},
+        {"2a", "10", true},
+        // Texts that do not begin with a digit: byte by byte.
         {"v1", "v2", true},
-        {"1.", "1.0", true},
         {"版本1", "版本2", true},
+        // Numbered texts stand between texts whose first byte sorts before "0" and those after "9".
+        {"v1", "0.1", false},
+        {"0.1", "v1", true},
+        {"-1", "0.1", true},
+        {"99", "版本1", true},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(version::IsOlderVersion(c.installed, c.published), c.older)
             << "installed " << c.installed << ", published " << c.published;
+    }
+}
+
+// The comparison must be a strict weak order over any set of versions, or which version counts as newest
+// depends on the order of the checks.
+TEST(VersionComparison, IsOneStrictOrderOverMixedVersions) {
+    const std::vector<std::string> versions = {
+        "",     "0",       "0.1",   "0.10",  "0.09",   "0.9",     "0x",       "01.9", "1",      "1.",
+        "1.0",  "1.0a",    "1.01",  "1.2.3", "1.2.10", "2.0",     "2a",       "9.0",  "9.0-rc", "10",
+        "10.0", "10.0-rc", "010.1", "v1",    "v2",     "-1",      "1a",       "1.a",  ".5",     "版本1",
+        "\xff", "00",      "0.0",   "1.2",   "1.20",   "1.2-rc1", "1.2-rc10",
+    };
+    const auto less = [](const std::string& a, const std::string& b) {
+        return version::IsOlderVersion(a, b);
+    };
+    const auto same = [&](const std::string& a, const std::string& b) { return !less(a, b) && !less(b, a); };
+    for (const auto& a : versions) {
+        EXPECT_FALSE(less(a, a)) << a;
+        for (const auto& b : versions) {
+            EXPECT_FALSE(less(a, b) && less(b, a)) << a << " / " << b;
+            for (const auto& c : versions) {
+                if (less(a, b) && less(b, c)) {
+                    EXPECT_TRUE(less(a, c)) << a << " < " << b << " < " << c;
+                }
+                if (same(a, b) && same(b, c)) {
+                    EXPECT_TRUE(same(a, c)) << a << " ~ " << b << " ~ " << c;
+                }
+            }
+        }
     }
 }
 

@@ -159,6 +159,26 @@ TEST_F(UpdaterProcessTest, AResumedDownloadStartsTheVerifiedPackageAndEndsThePla
     EXPECT_TRUE(ShowedLine(Utf8(u8"下载更新包完毕 正在准备更新操作|检测更新|0")));
 }
 
+// From a program folder whose name has letters without a GBK form, the updater reads its configuration,
+// downloads into its folder, checks and starts the package there and ends the player.
+TEST_F(UpdaterProcessTest, FromAFolderWithoutAGbkNameThePackageIsDownloadedCheckedAndStarted) {
+    const fs::path moved = folder_.Path() / u8"Jörg-😀" / "Sonaro";
+    fs::create_directories(moved.parent_path());
+    fs::rename(program_, moved);
+    program_ = moved;
+    updatertest::StandInProcess player(folder_.Path(), playerName_);
+    const std::string package = updatertest::SignedStandInPackage(maker_);
+    testsupport::ServePackage(server_, "/package.bin", package);
+
+    StartUpdater();
+    EXPECT_EQ(WaitUpdaterExit(), 0);
+    ASSERT_TRUE(updatertest::WaitForFile(marker_));
+    EXPECT_EQ(ReadAll(marker_), "ran with 0 arguments\n");
+    EXPECT_TRUE(player.WaitEnded());
+    EXPECT_FALSE(fs::exists(Download()));
+    EXPECT_EQ(ReadAll(Package()), ReadAll(STAND_IN_PACKAGE));
+}
+
 TEST_F(UpdaterProcessTest, APackageNotSignedByTheMakerIsDeletedAndNothingStarts) {
     const trust::KeyPair stranger = trust::GenerateKeyPair();
     const std::string program = ReadAll(STAND_IN_PACKAGE);
@@ -169,6 +189,8 @@ TEST_F(UpdaterProcessTest, APackageNotSignedByTheMakerIsDeletedAndNothingStarts)
     const Case cases[] = {
         {"signed by another key", updatertest::SignedStandInPackage(stranger)},
         {"unsigned", program},
+        // The page offers 0.2: the maker's package of the installed 0.1 is a rollback.
+        {"an older release signed by the maker", updatertest::SignedStandInPackage(maker_, "0.1")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

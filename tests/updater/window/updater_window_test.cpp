@@ -421,6 +421,17 @@ TEST_F(CompletionTest, ARefusedPackageIsDeletedNothingStartsAndTheWindowOffersAW
         {"truncated", [&] { WriteAll(Native(kDownloadFile), good.substr(0, good.size() - 10)); }},
         {"missing", [] {}},
         {"a link in its place", [&] { fs::create_symlink(elsewhere, Native(kDownloadFile)); }},
+        // The maker's own signature, but not for the release offered (0.2): an older one served in its
+        // place, a newer one, or the offered one once it is no longer newer than what is installed.
+        {"an older signed release",
+         [&] { WriteAll(Native(kDownloadFile), updatertest::SignedStandInPackage(maker_, "0.1")); }},
+        {"a newer signed release",
+         [&] { WriteAll(Native(kDownloadFile), updatertest::SignedStandInPackage(maker_, "0.3")); }},
+        {"the offered release, no longer newer",
+         [&] {
+             WriteAll(Native(kDownloadFile), good);
+             U().gUpdaterLocalVersion = "0.2";
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
