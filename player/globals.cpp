@@ -1,19 +1,25 @@
 #include "player/globals.h"
 
+#include <utility>
+
 #include "player/main_window/main_window.h"
 #include "player/settings_window/settings_window.h"
 #include "player/skin_window/skin_window.h"
 #include "player/splash_window/splash_window.h"
 
 namespace {
-std::unique_ptr<PlayerGlobals> gState;
-}
+// Released by ReleaseGlobals only, never by the destructors that run as the process ends: when the toolkit
+// ends the process itself (its display is gone), the windows must not be torn down after the toolkit's own
+// teardown.
+PlayerGlobals* gState = nullptr;
+}  // namespace
 
 PlayerGlobals::PlayerGlobals() = default;
 PlayerGlobals::~PlayerGlobals() = default;
 
 void InitGlobals() {
-    gState = std::make_unique<PlayerGlobals>();
+    auto* fresh = new PlayerGlobals();
+    delete std::exchange(gState, fresh);
 }
 
 void ReleaseGlobals() {
@@ -25,7 +31,7 @@ void ReleaseGlobals() {
     gState->gSkinWindow.reset();
     gState->gSplashWindow.reset();
     gState->gMainWindow.reset();
-    gState.reset();
+    delete std::exchange(gState, nullptr);
 }
 
 PlayerGlobals& G() {

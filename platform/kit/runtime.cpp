@@ -77,6 +77,19 @@ QString StartPath(const FileDialogOptions& options) {
     return name.isEmpty() ? folder : folder + QLatin1Char('/') + name;
 }
 
+// The toolkit's own handler of its messages, while the application is being created.
+QtMessageHandler gToolkitMessages = nullptr;
+
+void EndWhenTheToolkitCannotStart(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type != QtFatalMsg) {
+        gToolkitMessages(type, context, message);
+        return;
+    }
+    std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+    std::fflush(nullptr);
+    _exit(1);
+}
+
 }  // namespace
 
 void EnsureApplication(int argc, char** argv) {
@@ -92,7 +105,11 @@ void EnsureApplication(int argc, char** argv) {
         storedArgc = argc;
         storedArgv = argv;
     }
+    // Without a display the toolkit cannot start: the program ends with its message and exit code 1, as it
+    // does when the display goes away later, not with an abort.
+    gToolkitMessages = qInstallMessageHandler(EndWhenTheToolkitCannotStart);
     auto* app = new QApplication(storedArgc, storedArgv);
+    qInstallMessageHandler(gToolkitMessages);
     // Hidden and destroyed windows (the splash, close to the tray) must not end the program.
     app->setQuitOnLastWindowClosed(false);
 }

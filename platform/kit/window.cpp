@@ -833,8 +833,10 @@ void Window::SetTrayIcon(std::string bytes, std::string_view tip) {
     }
     impl_->tray->setIcon(QIcon(detail::PixmapFromBytes(impl_->trayBytes)));
     impl_->tray->setToolTip(ToQt(impl_->trayTip));
-    if (QSystemTrayIcon::isSystemTrayAvailable() && !impl_->tray->icon().isNull()) {
+    if (NotificationAreaAvailable() && !impl_->tray->icon().isNull()) {
         impl_->tray->show();
+    } else {
+        impl_->tray->hide();
     }
 }
 const std::string& Window::TrayIcon() const {
@@ -845,6 +847,9 @@ std::string Window::TrayTip() const {
 }
 bool Window::HasTrayIcon() const {
     return !impl_->trayBytes.empty();
+}
+bool Window::TrayIconShown() const {
+    return impl_->tray && impl_->tray->isVisible() && NotificationAreaAvailable();
 }
 void Window::RaiseTrayEvent(int kind) {
     if (impl_->onTray) {

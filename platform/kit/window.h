@@ -92,6 +92,9 @@ class Window {
     const std::string& TrayIcon() const;
     std::string TrayTip() const;
     bool HasTrayIcon() const;
+    // True while the icon really shows in the desktop's notification area: there is one, and the icon's
+    // picture decoded. Only then can the icon bring a hidden window back.
+    bool TrayIconShown() const;
     // Runs the tray handler as if the icon had been used.
     void RaiseTrayEvent(int kind);
 

@@ -46,8 +46,9 @@ bool OnMainWindowCanClose() {
     }
     kit::Window& window = Main().Window();
     window.Minimise();
-    // Without a notification area to hold the icon the window stays in the taskbar, so it can be reached.
-    if (kit::NotificationAreaAvailable() && window.HasTrayIcon()) {
+    // Without the icon in a notification area (none there, or its picture does not decode) nothing could
+    // bring a hidden window back: it stays in the taskbar.
+    if (window.TrayIconShown()) {
         window.SetInTaskbar(false);
         window.Hide();
     }

@@ -5,8 +5,8 @@
 #include "platform/kit/window.h"
 
 // The close request: true lets the window close (and the program end); with the stored choice "不退出" the
-// window goes to the notification area (or is only minimised when the desktop has none) and false is
-// returned.
+// window goes to the notification area (or is only minimised when its icon does not show there) and false
+// is returned.
 bool OnMainWindowCanClose();
 // Kind 1 (left click) brings the window back, centred; kind 3 (right click) pops up "软件菜单".
 void OnMainWindowTrayEvent(int kind);

@@ -160,6 +160,49 @@ TEST_F(KitTest, TrayIconKeepsBytesTipAndForwardsEvents) {
     EXPECT_EQ(kinds, (std::vector<int>{1, 3}));
 }
 
+// The icon shows only in a notification area and only with a picture that decodes; bytes alone do not make
+// it show.
+TEST_F(KitTest, TrayIconShowsOnlyInANotificationAreaWithAPictureThatDecodes) {
+    struct Case {
+        const char* what;
+        bool area;
+        std::string bytes;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"a picture in an area", true, PngBytes(16, 16), true},
+        {"bytes that do not decode", true, "not a picture", false},
+        {"no notification area", false, PngBytes(16, 16), false},
+        {"no bytes", true, "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        kit::testing::SetNotificationArea(c.area);
+        kit::Window window(SampleForm());
+        window.Load();
+        window.SetTrayIcon(c.bytes, "Sonaro");
+        EXPECT_EQ(window.HasTrayIcon(), !c.bytes.empty());
+        EXPECT_EQ(window.TrayIconShown(), c.shown);
+    }
+    // A picture that no longer decodes, or none, takes the icon away; an area that goes away leaves nothing
+    // shown.
+    kit::testing::SetNotificationArea(true);
+    kit::Window window(SampleForm());
+    window.Load();
+    window.SetTrayIcon(PngBytes(16, 16), "Sonaro");
+    ASSERT_TRUE(window.TrayIconShown());
+    window.SetTrayIcon("not a picture", "Sonaro");
+    EXPECT_FALSE(window.TrayIconShown());
+    window.SetTrayIcon(PngBytes(16, 16), "Sonaro");
+    ASSERT_TRUE(window.TrayIconShown());
+    window.SetTrayIcon("", "Sonaro");
+    EXPECT_FALSE(window.TrayIconShown());
+    window.SetTrayIcon(PngBytes(16, 16), "Sonaro");
+    ASSERT_TRUE(window.TrayIconShown());
+    kit::testing::SetNotificationArea(false);
+    EXPECT_FALSE(window.TrayIconShown());
+}
+
 TEST_F(KitTest, TransparentLabelLiesOverTheControlsItCoversAndDragsTheWindow) {
     kit::Window window(SampleForm());
     window.Load();

@@ -23,13 +23,18 @@ class CloseAndExitTest : public playertest::SoundPlayerTest {
         SoundPlayerTest::SetUp();
         greeting_ = PutFile(kGreetingClip, Bytes(ShippedClip("萝莉音效", "我喜欢你.mp3")));
         farewell_ = PutFile(kFarewellClip, Bytes(ShippedClip("萝莉音效", "告别拜拜.mp3")));
-        // The tray icon of the start-up.
-        PutFile("\\configuration file\\Program skin\\ico\\Sonaro\\启动图片\\logo\\256.ico",
-                Bytes(std::string(SONARO_SOURCE_DIR) +
-                      "/assets/configuration file/Program skin/ico/Sonaro/启动图片/logo/256.ico"));
+        PutTrayIcon(ShippedTrayIcon());
         kit::testing::SetScreenSize(kit::Size{1280, 800});
     }
 
+    // The tray icon of the start-up.
+    static std::string ShippedTrayIcon() {
+        return Bytes(std::string(SONARO_SOURCE_DIR) +
+                     "/assets/configuration file/Program skin/ico/Sonaro/启动图片/logo/256.ico");
+    }
+    void PutTrayIcon(const std::string& bytes) {
+        PutFile("\\configuration file\\Program skin\\ico\\Sonaro\\启动图片\\logo\\256.ico", bytes);
+    }
     kit::Window& Frame() { return Main().Window(); }
     // A real click on caption button n (1 to 4) of the frame.
     void ClickCaption(int n) {
@@ -70,23 +75,29 @@ class CloseAndExitTest : public playertest::SoundPlayerTest {
     std::string farewell_;
 };
 
-// The stored choice decides what the frame's close button does; without a notification area the window only
-// minimises and stays in the taskbar, so it can still be reached.
+// The stored choice decides what the frame's close button does; without an icon in the notification area (no
+// area, or an icon picture that does not decode) the window only minimises and stays in the taskbar, so it
+// can still be reached.
 TEST_F(CloseAndExitTest, CloseButtonFollowsTheStoredChoice) {
     struct Case {
         const char* stored;  // nullptr: no key
         bool notificationArea;
+        bool iconDecodes;
         bool ends;
         bool hidden;
     };
     const Case cases[] = {
-        {nullptr, true, true, false},   {"退出", true, true, false},   {"", true, true, false},
-        {"不退出 ", true, false, true}, {"不退出", true, false, true}, {"不退出", false, false, false},
+        {nullptr, true, true, true, false},    {"退出", true, true, true, false},
+        {"", true, true, true, false},         {"不退出 ", true, true, false, true},
+        {"不退出", true, true, false, true},   {"不退出", false, true, false, false},
+        {"不退出", true, false, false, false}, {"不退出", false, false, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored ? c.stored : "(none)");
         SCOPED_TRACE(c.notificationArea ? "with a notification area" : "without one");
+        SCOPED_TRACE(c.iconDecodes ? "the icon decodes" : "the icon does not decode");
         responder_->exits.clear();
+        PutTrayIcon(c.iconDecodes ? ShippedTrayIcon() : std::string("not a picture"));
         if (c.stored) {
             Store(config::kCloseSection, config::kCloseKey, c.stored);
         } else {

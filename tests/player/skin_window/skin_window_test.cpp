@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <QTimer>
+#include <array>
 #include <filesystem>
 #include <fstream>
 
@@ -209,6 +210,67 @@ TEST_F(SkinWindowTest, PickedColourBecomesTheColourLookAndIsRestoredAtTheNextSta
     RestartPlayer();
     EXPECT_EQ(Frame().Look(), 7);
     EXPECT_EQ(Frame().BackgroundColour(), 0xFF0000FFu);
+}
+
+// The desktop lyrics take the picked colour and the default look's colours, read as Windows colour values
+// (red in the lowest byte): both gradients in one colour, a black outline, and drawn at once on the open
+// window.
+TEST_F(SkinWindowTest, ColourPickAndDefaultLookRecolourTheDesktopLyrics) {
+    DesktopLyricsWindow& lyrics = *G().gDesktopLyrics;
+    ASSERT_TRUE(lyrics.Create());
+    // No shadow, so that the only dark pixels are the outline's; the left half of the line highlighted.
+    lyrics.SetShadow(0, 0, 0);
+    lyrics.SetText("好心情 好品质", 50);
+    // Pixels that pass the test, in the highlighted (left) or the plain (right) half: the text box is
+    // centred, so half of it highlighted splits at the window's middle.
+    const auto count = [&](const std::function<bool(std::uint32_t)>& test, bool highlighted) {
+        int n = 0;
+        const drawing::Bitmap& frame = lyrics.Frame();
+        const int middle = frame.Width() / 2;
+        for (int y = 0; y < frame.Height(); ++y) {
+            for (int x = highlighted ? 0 : middle; x < (highlighted ? middle : frame.Width()); ++x) {
+                n += test(frame.Pixel(x, y)) ? 1 : 0;
+            }
+        }
+        return n;
+    };
+    const auto outline = [](std::uint32_t p) {
+        return (p >> 24) >= 64 && ((p >> 16) & 0xFF) < 0x40 && ((p >> 8) & 0xFF) < 0x40 && (p & 0xFF) < 0x40;
+    };
+    const auto expectShown = [&](std::uint32_t plain, std::uint32_t highlight) {
+        EXPECT_EQ(lyrics.NormalColours(), (std::array<std::uint32_t, 2>{plain, plain}));
+        EXPECT_EQ(lyrics.HighlightColours(), (std::array<std::uint32_t, 2>{highlight, highlight}));
+        EXPECT_EQ(lyrics.NormalFillMode(), 1);
+        EXPECT_EQ(lyrics.HighlightFillMode(), 1);
+        for (const bool highlighted : {false, true}) {
+            SCOPED_TRACE(highlighted ? "the highlighted half" : "the plain half");
+            const std::uint32_t colour = highlighted ? highlight : plain;
+            EXPECT_GT(count([&](std::uint32_t p) { return p == colour; }, highlighted), 200) << "redrawn";
+            EXPECT_GT(count(outline, highlighted), 50) << "the letters outlined in black";
+        }
+    };
+    OpenWindow();
+
+    struct Case {
+        int hue, saturation;
+        std::uint32_t picked;  // ARGB, as the main window's frame shows it
+        std::uint32_t lyrics;  // the same integer read as a Windows colour value
+    };
+    const Case cases[] = {
+        {240, 255, 0xFF0000FF, 0xFFFF0000},  // blue in the picker: red and blue change places
+        {0, 255, 0xFFFF0000, 0xFF0000FF},
+        {120, 255, 0xFF00FF00, 0xFF00FF00},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hue);
+        PickColour(c.hue, c.saturation);
+        ASSERT_EQ(Get<kit::ColourPicker>("选色板EX1").Colour(), c.picked);
+        expectShown(c.lyrics, c.lyrics);
+    }
+
+    // The default look: the plain text in -146382 (0xFFFDC432), the highlight in the picker's 0xFF00A4F7.
+    Click(Get<kit::Button>("按钮EX2默认"));
+    expectShown(0xFF32C4FD, 0xFFF7A400);
 }
 
 TEST_F(SkinWindowTest, PanelSliderSetsBothPanelsAndTheLyricLineColour) {

@@ -16,6 +16,7 @@
 #include "tests/support/fake_server.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/update_server.h"
+#include "tests/support/x_server.h"
 #include "tests/updater/stand_ins.h"
 
 namespace fs = std::filesystem;
@@ -249,6 +250,82 @@ TEST_F(UpdaterProcessTest, AFailedDownloadNeverCountsAsComplete) {
         kill(updater_, SIGKILL);
         waitpid(updater_, nullptr, 0);
         updater_ = -1;
+    }
+}
+
+// The updater on an X server of its own that goes away under it, while it downloads and while it waits in
+// its failed state, and the updater started without a display: it ends by itself, never by a signal; the
+// part already downloaded stays for the next run to resume, and the player goes on.
+TEST_F(UpdaterProcessTest, LosingTheDisplayEndsItWithoutACrash) {
+    if (!testsupport::XServer::Installed()) {
+        GTEST_SKIP() << "Xvfb is not installed";
+    }
+    const std::string package = updatertest::SignedStandInPackage(maker_);
+    testsupport::PackageServing slow;
+    slow.pieceBytes = 1024;
+    slow.pieceDelayMs = 50;
+    auto seen = testsupport::ServePackage(server_, "/slow.bin", package, slow);
+    struct Case {
+        const char* moment;
+        std::string page;
+        int signal;  // how the display goes; 0: there is none at the start
+    };
+    const Case cases[] = {
+        {"while it downloads", "0.2|" + server_.Url("/slow.bin"), SIGKILL},
+        {"while it downloads, the session ends", "0.2|" + server_.Url("/slow.bin"), SIGTERM},
+        {"in its failed state", "0.2|", SIGKILL},
+        {"no display at the start", "0.2|", 0},
+    };
+    const std::string config = ReadAll(program_ / "configuration file" / "To configure" / u8"Sonaro配置.ini");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.moment);
+        fs::remove(Download());
+        fs::remove(shown_);
+        testsupport::ServeVersionPage(server_, "/version.txt", testsupport::VersionPage(c.page));
+        updatertest::StandInProcess player(folder_.Path(), playerName_);
+        testsupport::XServer display;
+        ASSERT_TRUE(display.Running()) << "the X server did not come up";
+        std::erase_if(environment_, [](const std::string& entry) {
+            return entry.starts_with("QT_QPA_PLATFORM=") || entry.starts_with("DISPLAY=");
+        });
+        environment_.push_back("QT_QPA_PLATFORM=xcb");
+        // Without a display: none to connect to (an ended server's number could be another test's by now).
+        environment_.push_back("DISPLAY=" + (c.signal == 0 ? std::string() : display.Display()));
+        const int before = seen->count;
+        if (c.signal == 0) {
+            StartUpdater();
+        } else {
+            StartUpdater();
+            // Under way: bytes of the package arrive, or the window says the check failed.
+            bool underWay = false;
+            for (int i = 0; i < 2000 && !underWay; ++i) {
+                underWay = c.page.back() == '|' ? !Shown().empty() && Shown().back().ends_with("|1")
+                                                : seen->count > before && fs::exists(Download()) &&
+                                                      fs::file_size(Download()) > 4096;
+                usleep(10000);
+            }
+            ASSERT_TRUE(underWay);
+            display.End(c.signal);
+        }
+        int status = -1;
+        for (int i = 0; i < 2000 && status == -1; ++i) {
+            if (waitpid(updater_, &status, WNOHANG) != updater_) {
+                status = -1;
+                usleep(10000);
+            }
+        }
+        ASSERT_NE(status, -1) << "the updater runs on without its display";
+        updater_ = -1;
+        EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+        if (fs::exists(Download())) {
+            const std::string part = ReadAll(Download());
+            EXPECT_EQ(part, package.substr(0, part.size()))
+                << "the part kept for a resume is the package's start";
+        }
+        EXPECT_FALSE(fs::exists(Package()));
+        EXPECT_FALSE(fs::exists(marker_));
+        EXPECT_TRUE(player.Alive());
+        EXPECT_EQ(ReadAll(program_ / "configuration file" / "To configure" / u8"Sonaro配置.ini"), config);
     }
 }
 

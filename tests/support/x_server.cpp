@@ -1,0 +1,114 @@
+#include "tests/support/x_server.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <vector>
+
+extern char** environ;
+
+namespace testsupport {
+
+namespace {
+
+std::string FindOnPath(const std::string& program) {
+    const char* path = std::getenv("PATH");
+    const std::string dirs = path != nullptr ? path : "/usr/bin:/bin";
+    std::size_t start = 0;
+    while (start <= dirs.size()) {
+        std::size_t end = dirs.find(':', start);
+        if (end == std::string::npos) {
+            end = dirs.size();
+        }
+        const std::string candidate = dirs.substr(start, end - start) + "/" + program;
+        if (access(candidate.c_str(), X_OK) == 0) {
+            return candidate;
+        }
+        start = end + 1;
+    }
+    return {};
+}
+
+// Reads the display number the server writes once it takes connections: digits and a line break.
+std::string ReadDisplayNumber(int fd) {
+    std::string number;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < deadline) {
+        pollfd ready{fd, POLLIN, 0};
+        if (poll(&ready, 1, 100) <= 0) {
+            continue;
+        }
+        char c = 0;
+        if (read(fd, &c, 1) != 1) {
+            return {};
+        }
+        if (c == '\n') {
+            return number;
+        }
+        if (c < '0' || c > '9' || number.size() > 8) {
+            return {};
+        }
+        number.push_back(c);
+    }
+    return {};
+}
+
+}  // namespace
+
+bool XServer::Installed() {
+    return !FindOnPath("Xvfb").empty();
+}
+
+XServer::XServer() {
+    const std::string program = FindOnPath("Xvfb");
+    int fds[2];
+    if (program.empty() || pipe(fds) != 0) {
+        return;
+    }
+    std::string displayFd = std::to_string(fds[1]);
+    std::vector<std::string> args = {program, "-displayfd",  displayFd,   "-screen",
+                                     "0",     "1280x800x24", "-nolisten", "tcp"};
+    std::vector<char*> argv;
+    for (std::string& arg : args) {
+        argv.push_back(arg.data());
+    }
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) {
+        pid_ = -1;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    if (pid_ > 0) {
+        const std::string number = ReadDisplayNumber(fds[0]);
+        if (!number.empty()) {
+            display_ = ":" + number;
+        }
+    }
+    close(fds[0]);
+}
+
+XServer::~XServer() {
+    End(SIGKILL);
+}
+
+void XServer::End(int signal) {
+    if (pid_ <= 0) {
+        return;
+    }
+    kill(pid_, signal);
+    waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+}
+
+}  // namespace testsupport
