@@ -49,7 +49,7 @@ class WindowReadLimitTest : public ::testing::Test {
         MusicHost host;
         host.currentIndex = [] { return 1; };
         host.currentName = [] { return std::string("歌手 - 歌名"); };
-        host.currentHash = [this] { return hash_; };
+        host.playingHash = [this] { return hash_; };
         host.openListHashes = [] { return nullptr; };
         host.setLyricsTimerPeriod = [](int) {};
         host.setArtistPicture = [this](std::string bytes) { picture_ = std::move(bytes); };
