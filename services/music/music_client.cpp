@@ -164,8 +164,9 @@ void LoadLyrics() {
     MusicHost& host = Host();
     if (host.setLyricsTimerPeriod)
         host.setLyricsTimerPeriod(1000);
-    // The key holds the cache folder's full path, the form the settings window stores.
-    const std::string cacheFolder = codepage::Utf8ToGbk(files::ToNativePath(kLyricsCacheFolder).string());
+    // The key holds the cache folder's full path, the form the settings window stores (the program path
+    // when the program folder's name has no GBK form).
+    const std::string cacheFolder = files::FullPath(kLyricsCacheFolder);
     WriteConfiguration(host.configFile, config::kCacheFolderSection, config::kFolderKey, cacheFolder);
     const std::string stored =
         ReadConfiguration(host.configFile, config::kCacheFolderSection, config::kFolderKey);

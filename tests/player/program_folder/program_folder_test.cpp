@@ -85,7 +85,7 @@ TEST_F(ProgramFolderTest, LyricsAndADownloadedSongGoIntoTheFolder) {
     StartPlayer();
 
     G().gCurrentSongName = "歌手 - 歌名";
-    G().gCurrentSongHash = song.hash;
+    G().gPlayingSongHash = song.hash;
     LoadLyrics();
     EXPECT_EQ(G().gLyricsFileText, "[00:00.50]你好\r\n");
     EXPECT_TRUE(fs::is_regular_file(OnDisk(u8"Sound/音乐/tmp/歌词/歌手 - 歌名.lrc")));
