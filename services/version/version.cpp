@@ -11,9 +11,11 @@ namespace version {
 namespace {
 
 // The decimal number a version begins with (one or more digits, optionally "." and one or more digits) and
-// what follows it. A text that does not begin with a digit has no number.
+// what follows it. A text that does not begin with a digit has no number. A "." with no digit after it
+// belongs to the number as an unwritten fraction ("1." is the number 1, written unfinished).
 struct VersionParts {
     bool hasNumber = false;
+    bool bareDot = false;
     std::string_view integer;
     std::string_view fraction;
     std::string_view rest;
@@ -38,10 +40,9 @@ VersionParts SplitVersion(std::string_view text) {
     std::size_t numberEnd = integerEnd;
     if (integerEnd < text.size() && text[integerEnd] == '.') {
         const std::size_t fractionEnd = digitsFrom(integerEnd + 1);
-        if (fractionEnd > integerEnd + 1) {
-            parts.fraction = text.substr(integerEnd + 1, fractionEnd - integerEnd - 1);
-            numberEnd = fractionEnd;
-        }
+        parts.fraction = text.substr(integerEnd + 1, fractionEnd - integerEnd - 1);
+        parts.bareDot = parts.fraction.empty();
+        numberEnd = fractionEnd;
     }
     parts.rest = text.substr(numberEnd);
     return parts;
@@ -75,10 +76,11 @@ int CompareDecimals(std::string_view aInteger, std::string_view aFraction, std::
 }
 
 // One order over all texts. Two versions that begin with a number compare by its value, then by what follows
-// it byte by byte. Otherwise the texts compare byte by byte (std::string_view compares unsigned bytes, a
-// prefix first): every numbered text begins with a digit, so the numbered texts stay together between the
-// texts whose first byte sorts before "0" (the empty text among them) and those whose first byte sorts
-// after "9".
+// it byte by byte; when both are the same, a number written with a bare "." comes just before the same number
+// written whole, as its bytes do ("1." before "1.0"). Otherwise the texts compare byte by byte
+// (std::string_view compares unsigned bytes, a prefix first): every numbered text begins with a digit, so the
+// numbered texts stay together between the texts whose first byte sorts before "0" (the empty text among
+// them) and those whose first byte sorts after "9".
 int CompareVersions(std::string_view a, std::string_view b) {
     const VersionParts first = SplitVersion(a);
     const VersionParts second = SplitVersion(b);
@@ -89,7 +91,10 @@ int CompareVersions(std::string_view a, std::string_view b) {
         order != 0) {
         return order;
     }
-    return Sign(first.rest.compare(second.rest));
+    if (const int order = Sign(first.rest.compare(second.rest)); order != 0) {
+        return order;
+    }
+    return first.bareDot == second.bareDot ? 0 : (first.bareDot ? -1 : 1);
 }
 
 }  // namespace

@@ -49,9 +49,11 @@ TEST(VersionComparison, TheLeadingNumberByValueThenTheRestByteForByte) {
         {"0.1b", "0.1a", false},
         {"1.2.3", "1.2.10", false},
         {"1.0", "1.0-rc", true},
-        // "1." is the number 1 followed by ".", which sorts after the number 1.0 followed by nothing.
-        {"1.", "1.0", false},
-        {"1.0", "1.", true},
+        // "1." is the number 1 written unfinished: just before the same number written whole.
+        {"1.", "1.0", true},
+        {"1.0", "1.", false},
+        {"1.", "1", true},
+        {"1.a", "1.0a", true},
         // A number followed by more text is still ordered by the number first.
         {"9.0", "10.0-rc", true},
         {"10.0-rc", "9.0", false},
