@@ -2,8 +2,8 @@
 
 #include "platform/files/files.h"
 #include "platform/kit/runtime.h"
-#include "player/config/configuration.h"
 #include "player/player_files.h"
+#include "services/config/configuration.h"
 #include "services/defaults/defaults.h"
 #include "services/version/version.h"
 #include "updater/package_download.h"

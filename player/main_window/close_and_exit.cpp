@@ -3,7 +3,6 @@
 #include <string>
 
 #include "platform/kit/runtime.h"
-#include "player/config/configuration.h"
 #include "player/globals.h"
 #include "player/main_window/main_window.h"
 #include "player/main_window/play_lists.h"
@@ -11,6 +10,7 @@
 #include "player/player_files.h"
 #include "player/settings_window/settings_window.h"
 #include "player/skin_window/skin_window.h"
+#include "services/config/configuration.h"
 #include "services/defaults/defaults.h"
 
 namespace {

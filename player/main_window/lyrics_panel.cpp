@@ -5,12 +5,12 @@
 
 #include "platform/codepage/gbk_text.h"
 #include "platform/files/files.h"
-#include "player/config/configuration.h"
 #include "player/globals.h"
 #include "player/main_window/lyric_lines.h"
 #include "player/main_window/main_window.h"
 #include "player/main_window/skin_pictures.h"
 #include "player/player_files.h"
+#include "services/config/configuration.h"
 #include "services/defaults/defaults.h"
 #include "services/music/music_client.h"
 

@@ -1,10 +1,10 @@
 #include "platform/audio/bass.h"
 #include "platform/kit/runtime.h"
-#include "player/config/configuration.h"
 #include "player/globals.h"
 #include "player/main_window/main_window.h"
 #include "player/main_window/saved_settings.h"
 #include "player/player_files.h"
+#include "services/config/configuration.h"
 
 namespace {
 constexpr int kHighestDevice = 128;

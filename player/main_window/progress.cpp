@@ -1,7 +1,6 @@
 // The progress timer with the end-of-song rule of each play mode, seeking with the progress slider, and the
 // volume slider with its pop-up.
 #include "platform/kit/runtime.h"
-#include "player/config/configuration.h"
 #include "player/globals.h"
 #include "player/main_window/lyrics_panel.h"
 #include "player/main_window/main_window.h"
@@ -9,6 +8,7 @@
 #include "player/main_window/playback.h"
 #include "player/main_window/skin_pictures.h"
 #include "player/player_files.h"
+#include "services/config/configuration.h"
 #include "services/music/music_client.h"
 
 namespace {

@@ -5,13 +5,13 @@
 #include <string>
 
 #include "platform/files/files.h"
-#include "player/config/configuration.h"
 #include "player/globals.h"
 #include "player/main_window/lyrics_panel.h"
 #include "player/main_window/main_window.h"
 #include "player/main_window/playback.h"
 #include "player/main_window/skin_pictures.h"
 #include "player/player_files.h"
+#include "services/config/configuration.h"
 
 namespace {
 

@@ -5,7 +5,6 @@
 #include "platform/kit/message_box.h"
 #include "platform/kit/runtime.h"
 #include "platform/kit/tooltip.h"
-#include "player/config/configuration.h"
 #include "player/globals.h"
 #include "player/main_window/lyrics_panel.h"
 #include "player/main_window/main_window.h"
@@ -14,6 +13,7 @@
 #include "player/main_window/startup.h"
 #include "player/player_files.h"
 #include "player/skin_window/skin_hover.h"
+#include "services/config/configuration.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include "platform/files/files.h"
 #include "platform/kit/message_box.h"
 #include "platform/kit/runtime.h"
-#include "player/config/configuration.h"
 #include "player/globals.h"
 #include "player/player_files.h"
+#include "services/config/configuration.h"
 #include "services/version/version.h"
 
 const char* const kUpdateOfferText = "发现服务器上有新的版本，为了你的使用体验，建议你立即更新";

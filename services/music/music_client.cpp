@@ -5,7 +5,7 @@
 #include "platform/files/files.h"
 #include "platform/net/calls.h"
 #include "platform/net/transport.h"
-#include "player/config/configuration.h"
+#include "services/config/configuration.h"
 #include "services/defaults/defaults.h"
 #include "services/music/song_data.h"
 #include "services/text/text_helpers.h"

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "platform/audio/audio_control.h"
-#include "player/config/configuration.h"
 #include "player/main_window/main_window.h"
+#include "services/config/configuration.h"
 #include "tests/player/player_fixture.h"
 #include "tests/support/fixtures.h"
 

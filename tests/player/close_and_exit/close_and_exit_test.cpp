@@ -8,9 +8,9 @@
 
 #include "platform/kit/internal/control_impl.h"
 #include "platform/kit/internal/window_impl.h"
-#include "player/config/configuration.h"
 #include "player/main_window/play_lists.h"
 #include "player/main_window/saved_settings.h"
+#include "services/config/configuration.h"
 #include "tests/player/sound_fixture.h"
 
 namespace {

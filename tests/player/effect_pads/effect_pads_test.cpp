@@ -17,9 +17,9 @@
 
 #include "platform/kit/internal/control_impl.h"
 #include "platform/kit/tooltip.h"
-#include "player/config/configuration.h"
 #include "player/main_window/saved_settings.h"
 #include "player/main_window/skin_pictures.h"
+#include "services/config/configuration.h"
 #include "tests/player/sound_fixture.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <fstream>
 
 #include "platform/profile/profile.h"
-#include "player/config/configuration.h"
 #include "player/main_window/skin_pictures.h"
+#include "services/config/configuration.h"
 #include "tests/player/sound_fixture.h"
 
 namespace {

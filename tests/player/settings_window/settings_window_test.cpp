@@ -11,8 +11,8 @@
 
 #include "platform/codepage/codepage.h"
 #include "platform/kit/internal/widgets.h"
-#include "player/config/configuration.h"
 #include "player/main_window/saved_settings.h"
+#include "services/config/configuration.h"
 #include "tests/player/form_rows.h"
 #include "tests/player/qt_input.h"
 #include "tests/player/sound_fixture.h"

@@ -11,7 +11,7 @@
 #include "platform/codepage/codepage.h"
 #include "platform/files/files.h"
 #include "platform/net/transport.h"
-#include "player/config/configuration.h"
+#include "services/config/configuration.h"
 #include "tests/support/fake_music_service.h"
 #include "tests/support/png_bytes.h"
 #include "tests/support/temp_folder.h"

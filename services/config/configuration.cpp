@@ -1,4 +1,4 @@
-#include "player/config/configuration.h"
+#include "services/config/configuration.h"
 
 #include <cstdint>
 #include <limits>

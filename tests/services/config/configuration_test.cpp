@@ -1,5 +1,5 @@
 // The configuration file's read and write and the text-to-integer rule, on a real file in a fresh folder.
-#include "player/config/configuration.h"
+#include "services/config/configuration.h"
 
 #include <gtest/gtest.h>
 
