@@ -3,13 +3,6 @@
 // list heading keeps its red text when it is clicked; the list tree and the song list show the same
 // see-through panel as the right panel at every transparency and in every look; the song list shows a whole
 // scroll bar or none. Skips itself where Xvfb is missing.
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <QApplication>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -17,6 +10,7 @@
 #include <QStyle>
 #include <QTest>
 #include <QTreeWidget>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 
@@ -26,6 +20,7 @@
 #include "tests/player/qt_input.h"
 #include "tests/player/song_lists.h"
 #include "tests/player/sound_fixture.h"
+#include "tests/support/x_server.h"
 
 namespace {
 
@@ -33,90 +28,20 @@ namespace fs = std::filesystem;
 using playertest::Click;
 using playertest::WidgetOf;
 
-bool OnPath(const std::string& program) {
-    const char* path = std::getenv("PATH");
-    const std::string dirs = path != nullptr ? path : "/usr/bin:/bin";
-    std::size_t start = 0;
-    while (start <= dirs.size()) {
-        std::size_t end = dirs.find(':', start);
-        if (end == std::string::npos) {
-            end = dirs.size();
-        }
-        if (access((dirs.substr(start, end - start) + "/" + program).c_str(), X_OK) == 0) {
-            return true;
-        }
-        start = end + 1;
+// One virtual X server for the whole test process, started before the first window, with Qt pointed at it;
+// it ends with the process. The server picks a free display number itself, so parallel test processes never
+// collide. False when Xvfb is missing or does not come up.
+bool StartXServer() {
+    if (!testsupport::XServer::Installed()) {
+        return false;
     }
-    return false;
-}
-
-// One virtual X server for the whole test process, started before the first window and ended when the
-// process ends (it dies with the process, also when a test crashes). The server picks a free display
-// number itself, so parallel test processes never collide.
-class XServer {
-  public:
-    ~XServer() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            int status = 0;
-            waitpid(pid_, &status, 0);
-        }
+    static testsupport::XServer server;
+    if (!server.Running()) {
+        return false;
     }
-
-    // Starts the server and points Qt at it; false when Xvfb is missing or does not come up.
-    bool Start() {
-        if (pid_ > 0) {
-            return true;
-        }
-        if (!OnPath("Xvfb")) {
-            return false;
-        }
-        int fds[2];
-        if (pipe(fds) != 0) {
-            return false;
-        }
-        const pid_t parent = getpid();
-        pid_ = fork();
-        if (pid_ == 0) {
-            prctl(PR_SET_PDEATHSIG, SIGKILL);
-            if (getppid() != parent) {
-                _exit(1);
-            }
-            close(fds[0]);
-            const int quiet = open("/dev/null", O_WRONLY);
-            dup2(quiet, 1);
-            dup2(quiet, 2);
-            const std::string fd = std::to_string(fds[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x800x24", "-nolisten",
-                   "tcp", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        std::string number;
-        pollfd wait{fds[0], POLLIN, 0};
-        while (pid_ > 0 && poll(&wait, 1, 10000) > 0) {
-            char c = 0;
-            if (read(fds[0], &c, 1) != 1 || c == '\n') {
-                break;
-            }
-            number += c;
-        }
-        close(fds[0]);
-        if (number.empty()) {
-            return false;
-        }
-        setenv("DISPLAY", (":" + number).c_str(), 1);
-        setenv("QT_QPA_PLATFORM", "xcb", 1);
-        return true;
-    }
-
-  private:
-    pid_t pid_ = -1;
-};
-
-XServer& Server() {
-    static XServer server;
-    return server;
+    setenv("DISPLAY", server.Display().c_str(), 1);
+    setenv("QT_QPA_PLATFORM", "xcb", 1);
+    return true;
 }
 
 bool Near(QRgb a, QRgb b, int tolerance = 3) {
@@ -136,7 +61,7 @@ bool Red(QRgb p) {
 class LookScreenTest : public playertest::SoundPlayerTest {
   protected:
     void SetUp() override {
-        if (!Server().Start()) {
+        if (!StartXServer()) {
             GTEST_SKIP() << "Xvfb is not installed";
         }
         SoundPlayerTest::SetUp();

@@ -81,6 +81,15 @@ class UpdateOfferProcessTest : public ::testing::Test {
         return false;
     }
 
+    // What the updater stand-in wrote about its run, once it ran (waits up to 10 s).
+    std::string UpdaterRun() {
+        for (int i = 0; i < 1000 && !fs::exists(marker_); ++i) {
+            usleep(10000);
+        }
+        usleep(50000);
+        return ReadAll(marker_);
+    }
+
     bool PlayerAlive() { return player_ > 0 && waitpid(player_, nullptr, WNOHANG) == 0; }
 
     std::string Config() {
@@ -102,11 +111,7 @@ TEST_F(UpdateOfferProcessTest, AcceptingStartsTheUpdaterWithoutArgumentsAndThePl
     StartPlayer(1);
     ASSERT_TRUE(WaitForOffer());
     EXPECT_EQ(ReadAll(boxes_), Utf8(kOfferLine));
-    for (int i = 0; i < 1000 && !fs::exists(marker_); ++i) {
-        usleep(10000);
-    }
-    usleep(50000);
-    EXPECT_EQ(ReadAll(marker_), "ran with 0 arguments\n");
+    EXPECT_EQ(UpdaterRun(), "ran with 0 arguments\n");
     EXPECT_TRUE(PlayerAlive());
     EXPECT_NE(Config().find("服务器版本=0.2"), std::string::npos);
 }
@@ -120,11 +125,7 @@ TEST_F(UpdateOfferProcessTest, AcceptingStartsTheUpdaterFromAFolderWithoutAGbkNa
     program_ = moved;
     StartPlayer(1);
     ASSERT_TRUE(WaitForOffer());
-    for (int i = 0; i < 1000 && !fs::exists(marker_); ++i) {
-        usleep(10000);
-    }
-    usleep(50000);
-    EXPECT_EQ(ReadAll(marker_), "ran with 0 arguments\n");
+    EXPECT_EQ(UpdaterRun(), "ran with 0 arguments\n");
     EXPECT_TRUE(PlayerAlive());
     EXPECT_NE(Config().find("服务器版本=0.2"), std::string::npos);
 }
