@@ -11,10 +11,13 @@
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QSystemTrayIcon>
 #include <QTimer>
+#include <QTranslator>
 #include <QUrl>
 #include <chrono>
 #include <cstdio>
@@ -64,6 +67,18 @@ QString StartPath(const FileDialogOptions& options) {
     return name.isEmpty() ? folder : folder + QLatin1Char('/') + name;
 }
 
+// Qt's own texts (the file dialogs, the edit boxes' menus) speak the system's language, as the program's own
+// texts do; where no translation is installed for it they stay English.
+void InstallQtTranslations(QApplication& app) {
+    auto* translator = new QTranslator(&app);
+    if (translator->load(QLocale::system(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QApplication::installTranslator(translator);
+    } else {
+        delete translator;
+    }
+}
+
 }  // namespace
 
 void EnsureApplication(int argc, char** argv) {
@@ -82,6 +97,7 @@ void EnsureApplication(int argc, char** argv) {
     auto* app = new QApplication(storedArgc, storedArgv);
     // Hidden and destroyed windows (the splash, close to the tray) must not end the program.
     app->setQuitOnLastWindowClosed(false);
+    InstallQtTranslations(*app);
 }
 
 int RunMessageLoop() {

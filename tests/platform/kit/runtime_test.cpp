@@ -1,10 +1,20 @@
+#include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QEnterEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLibraryInfo>
+#include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 
 #include "platform/kit/message_box.h"
@@ -234,6 +244,44 @@ TEST_F(KitTest, ATipGoesWhenTheControlThatShowedItHides) {
         EXPECT_EQ(kit::TooltipText(), c.tipStays ? G("播放") : "");
         kit::CloseTooltip();
     }
+}
+
+// The texts Qt draws itself (an edit box's menu, the save dialog) are in the system's language. The
+// application starts once per process, so a fresh process starts it under a Chinese system's settings.
+TEST(KitLanguageTest, QtsOwnTextsAreChineseOnAChineseSystem) {
+    if (!QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) +
+                       QStringLiteral("/qtbase_zh_CN.qm"))) {
+        GTEST_SKIP() << "Qt's Chinese translations are not installed";
+    }
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            ::setenv("LC_ALL", "zh_CN.UTF-8", 1);
+            ::setenv("LANG", "zh_CN.UTF-8", 1);
+            ::unsetenv("LANGUAGE");
+            kit::EnsureApplication();
+            QStringList shown;
+            QLineEdit edit;
+            for (QAction* action : edit.createStandardContextMenu()->actions()) {
+                shown << action->text().section(QLatin1Char('\t'), 0, 0);
+            }
+            QFileDialog dialog;
+            dialog.setOption(QFileDialog::DontUseNativeDialog);
+            dialog.setAcceptMode(QFileDialog::AcceptSave);
+            for (QAbstractButton* button : dialog.findChildren<QAbstractButton*>()) {
+                shown << button->text();
+            }
+            for (QLabel* label : dialog.findChildren<QLabel*>()) {
+                shown << label->text();
+            }
+            bool all = true;
+            for (const char* text : {"复制(&C)", "全选", "保存(&S)", "取消", "文件名称(&N)："}) {
+                all = all && shown.contains(QString::fromUtf8(text));
+            }
+            std::fprintf(stderr, "shown: %s\n", shown.join(QStringLiteral(" | ")).toUtf8().constData());
+            std::exit(all ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(KitTest, MouseAndScreenCanBeFixedByTests) {
