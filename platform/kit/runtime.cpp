@@ -11,6 +11,7 @@
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFont>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QScreen>
@@ -79,6 +80,17 @@ void InstallQtTranslations(QApplication& app) {
     }
 }
 
+// The forms are laid out for a Chinese desktop's 12-pixel text, whose lines are 12 pixels apart: a 26-pixel
+// label holds two lines, a 112-pixel drop-down list a device's name. The desktop's own Chinese face has
+// taller lines (a label's second line would be cut) and is chosen only when the sharp face is missing.
+QFont KitFont() {
+    QFont font;
+    font.setFamilies({QStringLiteral("WenQuanYi Zen Hei Sharp"), QStringLiteral("WenQuanYi Zen Hei"),
+                      QStringLiteral("Sans Serif")});
+    font.setPixelSize(12);
+    return font;
+}
+
 }  // namespace
 
 void EnsureApplication(int argc, char** argv) {
@@ -98,6 +110,7 @@ void EnsureApplication(int argc, char** argv) {
     // Hidden and destroyed windows (the splash, close to the tray) must not end the program.
     app->setQuitOnLastWindowClosed(false);
     InstallQtTranslations(*app);
+    QApplication::setFont(KitFont());
 }
 
 int RunMessageLoop() {

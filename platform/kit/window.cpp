@@ -79,7 +79,8 @@ QWidget* MakeWidget(ControlImpl* impl, QWidget* parent) {
             break;
         }
         case Kind::Label: {
-            auto* label = new QLabel(detail::ToQtDisplay(impl->caption), parent);
+            auto* label = new detail::LabelWidget(detail::ToQtDisplay(impl->caption), parent);
+            label->setTextFormat(Qt::PlainText);
             label->setWordWrap(true);
             label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
             widget = label;
@@ -134,7 +135,7 @@ QWidget* MakeWidget(ControlImpl* impl, QWidget* parent) {
             break;
         }
         case Kind::ComboBox: {
-            auto* combo = new QComboBox(parent);
+            auto* combo = new detail::ComboWidget(parent);
             QObject::connect(combo, &QComboBox::activated, combo, [impl](int index) {
                 EventArgs args;
                 args.index = index + 1;
