@@ -10,7 +10,7 @@ SONARO_BUILD="${SONARO_BUILD:-$SONARO_ROOT/build}"
 SONARO_PACKAGES=(
     build-essential cmake ninja-build pkg-config ccache git
     googletest libgtest-dev libgmock-dev libbenchmark-dev
-    qt6-base-dev qt6-qpa-plugins libgl-dev
+    qt6-base-dev qt6-qpa-plugins libgl-dev qt6-translations-l10n
     libmpg123-dev libsdl2-dev libcurl4-openssl-dev libboost-regex-dev libssl-dev libcpp-httplib-dev
     fonts-wqy-zenhei
     sox libsox-fmt-mp3 lame espeak-ng

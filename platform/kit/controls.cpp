@@ -16,6 +16,7 @@
 #include <algorithm>
 
 #include "platform/kit/internal/control_impl.h"
+#include "platform/kit/internal/event_source.h"
 #include "platform/kit/internal/qt_text.h"
 #include "platform/kit/internal/widgets.h"
 #include "platform/kit/internal/window_impl.h"
@@ -49,6 +50,7 @@ void RaiseOn(ControlImpl* impl, Event event, const EventArgs& args) {
         return;
     }
     WindowImpl* window = impl->window;
+    EventSource source(impl->widget);
     if (!window) {
         impl->owner->Raise(event, args);
         return;

@@ -11,10 +11,14 @@
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFont>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QSystemTrayIcon>
 #include <QTimer>
+#include <QTranslator>
 #include <QUrl>
 #include <chrono>
 #include <cstdio>
@@ -90,6 +94,29 @@ void EndWhenTheToolkitCannotStart(QtMsgType type, const QMessageLogContext& cont
     _exit(1);
 }
 
+// Qt's own texts (the file dialogs, the edit boxes' menus) speak the system's language, as the program's own
+// texts do; where no translation is installed for it they stay English.
+void InstallQtTranslations(QApplication& app) {
+    auto* translator = new QTranslator(&app);
+    if (translator->load(QLocale::system(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QApplication::installTranslator(translator);
+    } else {
+        delete translator;
+    }
+}
+
+// The forms are laid out for a Chinese desktop's 12-pixel text, whose lines are 12 pixels apart: a 26-pixel
+// label holds two lines, a 112-pixel drop-down list a device's name. The desktop's own Chinese face has
+// taller lines (a label's second line would be cut) and is chosen only when the sharp face is missing.
+QFont KitFont() {
+    QFont font;
+    font.setFamilies({QStringLiteral("WenQuanYi Zen Hei Sharp"), QStringLiteral("WenQuanYi Zen Hei"),
+                      QStringLiteral("Sans Serif")});
+    font.setPixelSize(12);
+    return font;
+}
+
 }  // namespace
 
 void EnsureApplication(int argc, char** argv) {
@@ -112,6 +139,8 @@ void EnsureApplication(int argc, char** argv) {
     qInstallMessageHandler(gToolkitMessages);
     // Hidden and destroyed windows (the splash, close to the tray) must not end the program.
     app->setQuitOnLastWindowClosed(false);
+    InstallQtTranslations(*app);
+    QApplication::setFont(KitFont());
 }
 
 int RunMessageLoop() {

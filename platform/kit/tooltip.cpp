@@ -1,5 +1,6 @@
 #include "platform/kit/tooltip.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPointer>
@@ -7,6 +8,7 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "platform/kit/internal/event_source.h"
 #include "platform/kit/internal/qt_text.h"
 #include "platform/kit/runtime.h"
 
@@ -17,6 +19,8 @@ namespace {
 // The tip is a window of its own rather than Qt's tooltip: Qt's hides itself whenever the pointer leaves any
 // widget or a button is pressed, while the kit's stays until its display time ends or the program closes or
 // replaces it. It takes no input and no focus, so showing it under the pointer never makes a control leave.
+// A tip popped up while the program answers a control's event belongs to that control: it goes when the
+// control hides or its window closes, since nothing of it is left on the screen to explain.
 struct TooltipState {
     TooltipSettings settings;
     std::string text;
@@ -24,11 +28,50 @@ struct TooltipState {
     QTimer* delay = nullptr;
     QTimer* expiry = nullptr;
     QPointer<QLabel> label;
+    QPointer<QWidget> owner;
+    QObject* ownerWatch = nullptr;
 };
 
 TooltipState& State() {
     static TooltipState state;
     return state;
+}
+
+// Closes the tip when its control hides (a hidden window hides every control in it) or goes away.
+class OwnerWatch : public QObject {
+  public:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Hide && watched == State().owner) {
+            CloseTooltip();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+void ReleaseOwner() {
+    TooltipState& state = State();
+    if (state.owner && state.ownerWatch) {
+        state.owner->removeEventFilter(state.ownerWatch);
+        QObject::disconnect(state.owner, &QObject::destroyed, state.ownerWatch, nullptr);
+    }
+    state.owner = nullptr;
+}
+
+void TakeOwner(QWidget* owner) {
+    TooltipState& state = State();
+    if (owner == state.owner) {
+        return;
+    }
+    ReleaseOwner();
+    if (!owner) {
+        return;
+    }
+    if (!state.ownerWatch) {
+        state.ownerWatch = new OwnerWatch();
+    }
+    state.owner = owner;
+    owner->installEventFilter(state.ownerWatch);
+    QObject::connect(owner, &QObject::destroyed, state.ownerWatch, [] { CloseTooltip(); });
 }
 
 // Where Qt places a tip relative to the requested point, kept so the tip sits just below the pointer.
@@ -95,10 +138,7 @@ void EnsureTimers() {
     QObject::connect(state.delay, &QTimer::timeout, [] { ShowNow(); });
     state.expiry = new QTimer();
     state.expiry->setSingleShot(true);
-    QObject::connect(state.expiry, &QTimer::timeout, [] {
-        State().text.clear();
-        HideNow();
-    });
+    QObject::connect(state.expiry, &QTimer::timeout, [] { CloseTooltip(); });
 }
 
 }  // namespace
@@ -119,6 +159,7 @@ void PopupTooltip(std::string_view text, Point screen) {
     state.text = std::string(text);
     state.position = {screen.x + state.settings.offsetX, screen.y + state.settings.offsetY};
     state.expiry->stop();
+    TakeOwner(detail::EventSource::Current());
     if (state.label && state.label->isVisible()) {
         // A tip already up changes text and place at once, as moving between caption buttons shows.
         ShowNow();
@@ -134,6 +175,7 @@ void CloseTooltip() {
         state.delay->stop();
         state.expiry->stop();
     }
+    ReleaseOwner();
     HideNow();
 }
 

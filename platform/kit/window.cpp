@@ -21,6 +21,7 @@
 #include <algorithm>
 
 #include "platform/kit/internal/control_impl.h"
+#include "platform/kit/internal/event_source.h"
 #include "platform/kit/internal/qt_text.h"
 #include "platform/kit/internal/widgets.h"
 #include "platform/kit/internal/window_impl.h"
@@ -78,7 +79,8 @@ QWidget* MakeWidget(ControlImpl* impl, QWidget* parent) {
             break;
         }
         case Kind::Label: {
-            auto* label = new QLabel(detail::ToQtDisplay(impl->caption), parent);
+            auto* label = new detail::LabelWidget(detail::ToQtDisplay(impl->caption), parent);
+            label->setTextFormat(Qt::PlainText);
             label->setWordWrap(true);
             label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
             widget = label;
@@ -133,7 +135,7 @@ QWidget* MakeWidget(ControlImpl* impl, QWidget* parent) {
             break;
         }
         case Kind::ComboBox: {
-            auto* combo = new QComboBox(parent);
+            auto* combo = new detail::ComboWidget(parent);
             QObject::connect(combo, &QComboBox::activated, combo, [impl](int index) {
                 EventArgs args;
                 args.index = index + 1;
@@ -268,12 +270,13 @@ void WindowImpl::ApplySkin() {
                     QStringLiteral("QToolButton{color:white;border:none;font-size:15px;}"
                                    "QToolButton:hover{background:rgba(255,255,255,60);}"));
                 const int number = static_cast<int>(i) + 1;
-                QObject::connect(button, &QToolButton::clicked, button, [this, number] {
+                QObject::connect(button, &QToolButton::clicked, button, [this, number, button] {
                     if (!skin) {
                         return;
                     }
                     EventArgs args;
                     args.index = number;
+                    EventSource source(button);
                     ++dispatching;
                     skin->Raise(Event::CaptionButtonClick, args);
                     --dispatching;
@@ -301,6 +304,7 @@ void WindowImpl::ApplySkin() {
                         if ((type == QEvent::Enter || type == QEvent::Leave) && window->skin) {
                             EventArgs args;
                             args.index = type == QEvent::Enter ? number : 0;
+                            EventSource source(qobject_cast<QWidget*>(watched));
                             window->skin->Raise(Event::CaptionButtonHover, args);
                         } else if (type == QEvent::ToolTip && window->skin &&
                                    window->skin->HasHandler(Event::CaptionButtonHover)) {

@@ -21,8 +21,7 @@ kit::Form BuildSplashWindowForm() {
     form.controls = {
         {Kind::PictureBox, "图片框EX1", "", 9, 8, 520, 232, ""},
         {Kind::GroupBox, "分组框EX1", "", 9, 248, 520, 160, ""},
-        // A font small enough that all ten progress lines fit the label's height.
-        {Kind::Label, "标签EX1", "分组框EX1", 31, 8, 485, 144, "正在启动", true, false, 11},
+        {Kind::Label, "标签EX1", "分组框EX1", 31, 8, 485, 144, "正在启动"},
         {Kind::TransparentLabel, "透明标签1", "", 6, 8, 528, 408, ""},
         {Kind::SkinControl, "窗口EX1", "", 0, 0, 48, 48, ""},
     };

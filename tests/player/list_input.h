@@ -79,7 +79,11 @@ inline bool CellCentre(const kit::MultiColumnList& list, int row, int column, QP
         return false;
     }
     QTreeWidgetItem* item = widget->topLevelItem(row - 1);
+    // The list shows its scroll bars once its pending layout runs; a point taken before that can end up
+    // under a scroll bar that then appears over the last rows.
+    QApplication::processEvents();
     widget->scrollToItem(item);
+    QApplication::processEvents();
     const QRect rect = widget->visualRect(widget->indexFromItem(item, column - 1));
     if (!rect.isValid()) {
         return false;

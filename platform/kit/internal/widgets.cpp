@@ -8,7 +8,10 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStylePainter>
+#include <QTextLayout>
 #include <algorithm>
+#include <cmath>
 
 #include "platform/kit/internal/qt_text.h"
 
@@ -287,6 +290,145 @@ void SuperButtonWidget::paintEvent(QPaintEvent*) {
         painter.setPen(textColour);
         painter.drawText(area, Qt::AlignCenter | Qt::TextWordWrap, caption);
     }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+
+namespace {
+
+// A sign after which line breaking would cut a run of letters, digits and signs.
+bool BreaksAfter(QChar c) {
+    return c == QLatin1Char('/') || c == QLatin1Char('-') || c == QLatin1Char('?');
+}
+bool InRun(QChar c) {
+    return c.unicode() > 0x20 && c.unicode() < 0x7F;
+}
+
+// Where one paragraph wraps at a width: the text of each line. The breaks are found on a copy with a word
+// joiner after each such sign; the lines hold the paragraph's own characters, so no joiner is ever drawn
+// (it would bring in a second face with taller lines).
+std::vector<QString> WrapParagraph(const QString& paragraph, const QFont& font, int width) {
+    QString joined;
+    std::vector<qsizetype> source;  // for each character of joined, its place in paragraph (-1: a joiner)
+    for (qsizetype i = 0; i < paragraph.size(); ++i) {
+        joined += paragraph[i];
+        source.push_back(i);
+        if (BreaksAfter(paragraph[i]) && i > 0 && i + 1 < paragraph.size() && InRun(paragraph[i - 1]) &&
+            InRun(paragraph[i + 1])) {
+            joined += QChar(0x2060);
+            source.push_back(-1);
+        }
+    }
+    QTextLayout layout(joined, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    std::vector<QString> lines;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        QString text;
+        for (int k = line.textStart(); k < line.textStart() + line.textLength(); ++k) {
+            if (source[static_cast<std::size_t>(k)] >= 0) {
+                text += joined[k];
+            }
+        }
+        lines.push_back(text);
+    }
+    layout.endLayout();
+    if (lines.empty()) {
+        lines.emplace_back();
+    }
+    return lines;
+}
+
+// The height of one shown line: that of its own characters' faces, or the font's for an empty line.
+qreal LineHeight(const QString& line, const QFont& font) {
+    if (line.isEmpty()) {
+        return QFontMetricsF(font).height();
+    }
+    QTextLayout layout(line, font);
+    layout.beginLayout();
+    QTextLine shown = layout.createLine();
+    shown.setLineWidth(1e6);
+    layout.endLayout();
+    return shown.height();
+}
+
+}  // namespace
+
+QRect LabelWidget::TextArea() const {
+    return contentsRect().adjusted(margin(), margin(), -margin(), -margin());
+}
+
+std::vector<QString> LabelWidget::LinesFor(int textWidth) const {
+    std::vector<QString> lines;
+    for (const QString& paragraph : text().split(QLatin1Char('\n'))) {
+        if (!wordWrap()) {
+            lines.push_back(paragraph);
+            continue;
+        }
+        for (QString& line : WrapParagraph(paragraph, font(), textWidth)) {
+            lines.push_back(std::move(line));
+        }
+    }
+    return lines;
+}
+
+std::vector<QString> LabelWidget::ShownLines() const {
+    return LinesFor(TextArea().width());
+}
+
+int LabelWidget::heightForWidth(int width) const {
+    const int frame = height() - TextArea().height();
+    qreal total = 0;
+    for (const QString& line : LinesFor(width - (this->width() - TextArea().width()))) {
+        total += LineHeight(line, font());
+    }
+    return static_cast<int>(std::ceil(total)) + frame;
+}
+
+void LabelWidget::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, foregroundRole()));
+    const QRect area = TextArea();
+    painter.setClipRect(area);
+    qreal y = area.top();
+    for (const QString& line : ShownLines()) {
+        QTextLayout layout(line, font());
+        layout.beginLayout();
+        QTextLine shown = layout.createLine();
+        if (shown.isValid()) {
+            shown.setLineWidth(1e6);
+        }
+        layout.endLayout();
+        layout.draw(&painter, QPointF(area.left(), y));
+        y += shown.isValid() ? shown.height() : QFontMetricsF(font()).height();
+        if (y >= area.bottom() + 1) {
+            break;
+        }
+    }
+}
+
+int ComboWidget::TextWidth() const {
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    // The style draws the name one pixel in from each side of its field.
+    return style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this).width() -
+           2;
+}
+
+QString ComboWidget::ShownText() const {
+    return fontMetrics().elidedText(currentText(), Qt::ElideRight, TextWidth());
+}
+
+void ComboWidget::paintEvent(QPaintEvent*) {
+    QStylePainter painter(this);
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    painter.drawComplexControl(QStyle::CC_ComboBox, option);
+    option.currentText = ShownText();
+    painter.drawControl(QStyle::CE_ComboBoxLabel, option);
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -2,12 +2,15 @@
 // The Qt widgets behind the kit's own control kinds. No Q_OBJECT: signals are connected with lambdas.
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
+#include <QComboBox>
+#include <QLabel>
 #include <QObject>
 #include <QPersistentModelIndex>
 #include <QStyledItemDelegate>
 #include <QTreeWidget>
 #include <QWidget>
 #include <functional>
+#include <vector>
 
 #include "platform/kit/internal/control_impl.h"
 #include "platform/kit/internal/window_impl.h"
@@ -74,6 +77,38 @@ class FormWidget : public QWidget {
 
   private:
     WindowImpl* window_;
+};
+
+// A label of the kit. Its lines wrap at spaces and between Chinese characters but never inside a run of
+// letters, digits and signs, so an address ("https://host/path"), a path or a time ("01:05/03:27") stays
+// on one line, where plain line breaking would cut it after a "/" or a "-".
+class LabelWidget : public QLabel {
+  public:
+    using QLabel::QLabel;
+    // The lines as the label shows them at its present width.
+    std::vector<QString> ShownLines() const;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    std::vector<QString> LinesFor(int textWidth) const;
+    QRect TextArea() const;
+};
+
+// A drop-down list whose closed box shows a name too long for it shortened with "…" rather than cut off in
+// the middle of a letter.
+class ComboWidget : public QComboBox {
+  public:
+    using QComboBox::QComboBox;
+    // The chosen name as the closed box shows it, and the width it has for it.
+    QString ShownText() const;
+    int TextWidth() const;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
 };
 
 class SuperButtonWidget : public QAbstractButton {

@@ -1,6 +1,7 @@
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -32,6 +33,58 @@ TEST_F(KitTest, CaptionsComeBackAsTheGbkBytesGiven) {
     kit::EditBox& edit = window.Get<kit::EditBox>(G("编辑框_搜索"));
     edit.SetCaption(G("周杰伦 晴天"));
     EXPECT_EQ(edit.Caption(), G("周杰伦 晴天"));
+}
+
+// A label wraps between words and Chinese characters, never inside an address or a time, and loses no text.
+TEST_F(KitTest, ALabelWrapsBetweenWordsAndKeepsAnAddressOrATimeWhole) {
+    kit::Window window(SampleForm());
+    kit::Label& label = window.Get<kit::Label>(G("标签EX1"));
+    auto* widget = dynamic_cast<kit::detail::LabelWidget*>(label.Impl().widget.data());
+    ASSERT_NE(widget, nullptr);
+    const struct {
+        const char* text;
+        const char* whole;  // shows on one line
+    } cases[] = {
+        {"如果你确认你的网络是正常的请移步http://a.cn/x-y?k=1", "http://a.cn/x-y?k=1"},
+        {"周杰伦 - 千里之外 现场版      01:05/03:27", "01:05/03:27"},
+        {"Quorvel  https://sonaro.org 出售音频设备", "https://sonaro.org"},
+    };
+    const int width = widget->contentsRect().width();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        label.SetCaption(G(c.text));
+        const std::vector<QString> lines = widget->ShownLines();
+        ASSERT_GE(lines.size(), 2u) << "the text is meant to wrap";
+        QString shown;
+        bool whole = false;
+        for (const QString& line : lines) {
+            shown += line;
+            whole = whole || line.contains(QString::fromUtf8(c.whole));
+            EXPECT_LE(widget->fontMetrics().horizontalAdvance(line.trimmed()), width) << line.toStdString();
+        }
+        EXPECT_TRUE(whole);
+        EXPECT_EQ(shown, QString::fromUtf8(c.text));
+    }
+}
+
+// A device name longer than the closed box shows shortened with "…" inside the box, not cut off; a short
+// one shows as it is.
+TEST_F(KitTest, ADropDownListShortensANameTooLongForItsBox) {
+    kit::Window window(SampleForm());
+    ASSERT_TRUE(window.Load());
+    kit::ComboBox& combo = window.Get<kit::ComboBox>(G("组合框_通道"));
+    combo.AddItem("Default");
+    combo.AddItem("System audio output device");
+    auto* widget = dynamic_cast<kit::detail::ComboWidget*>(combo.Impl().widget.data());
+    ASSERT_NE(widget, nullptr);
+    ASSERT_GT(widget->fontMetrics().horizontalAdvance(QStringLiteral("System audio output device")),
+              widget->TextWidth());
+    widget->setCurrentIndex(1);
+    EXPECT_TRUE(widget->ShownText().startsWith(QStringLiteral("System")));
+    EXPECT_TRUE(widget->ShownText().endsWith(QChar(0x2026)));
+    EXPECT_LE(widget->fontMetrics().horizontalAdvance(widget->ShownText()), widget->TextWidth());
+    widget->setCurrentIndex(0);
+    EXPECT_EQ(widget->ShownText(), QStringLiteral("Default"));
 }
 
 TEST_F(KitTest, PicturesKeepTheirBytesAndEmptyOrBadBytesShowNothing) {

@@ -1,10 +1,21 @@
+#include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QEnterEvent>
+#include <QFile>
 #include <QFileDialog>
+#include <QLabel>
+#include <QLibraryInfo>
+#include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
 
 #include <unistd.h>
 
@@ -239,6 +250,91 @@ TEST_F(KitTest, TooltipStaysUpForItsDisplayTime) {
     EXPECT_EQ(kit::TooltipText(), G("暂停"));
     EXPECT_TRUE(EventuallyTrue([] { return !kit::TooltipVisible(); }));
     EXPECT_EQ(kit::TooltipText(), "");
+}
+
+// A tip popped up by a control's event belongs to that control: it goes when the control hides or its window
+// goes, and stays when something else hides. A tip the program pops up of its own belongs to no control.
+TEST_F(KitTest, ATipGoesWhenTheControlThatShowedItHides) {
+    kit::TooltipSettings quick;
+    quick.delayMs = 0;
+    kit::SetupTooltip(quick);
+    struct HideCase {
+        const char* what;
+        bool fromEnter;  // the tip comes from the button's enter handler
+        std::function<void(kit::Window&)> hide;
+        bool tipStays;
+    };
+    const HideCase cases[] = {
+        {"the button hides", true,
+         [](kit::Window& w) { w.Get<kit::SuperButton>(G("超级按钮_播放")).SetVisible(false); }, false},
+        {"its group box hides", true,
+         [](kit::Window& w) { w.Get<kit::GroupBox>(G("分组框_面板")).SetVisible(false); }, false},
+        {"the window goes", true, [](kit::Window& w) { w.Destroy(); }, false},
+        {"another control hides", true,
+         [](kit::Window& w) { w.Get<kit::Slider>(G("滑块条_音量")).SetVisible(false); }, true},
+        {"the program's own tip, the button hides", false,
+         [](kit::Window& w) { w.Get<kit::SuperButton>(G("超级按钮_播放")).SetVisible(false); }, true},
+    };
+    for (const HideCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        kit::Window window(SampleForm());
+        ASSERT_TRUE(window.Load());
+        auto& button = window.Get<kit::SuperButton>(G("超级按钮_播放"));
+        button.On(kit::Event::MouseEnter, [](const kit::EventArgs&) {
+            kit::PopupTooltip(G("播放"), {10, 10});
+        });
+        if (c.fromEnter) {
+            QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+            QApplication::sendEvent(button.Impl().widget.data(), &enter);
+        } else {
+            kit::PopupTooltip(G("播放"), {10, 10});
+        }
+        ASSERT_EQ(kit::TooltipText(), G("播放"));
+        ASSERT_TRUE(EventuallyTrue([] { return kit::TooltipVisible(); }));
+
+        c.hide(window);
+        EXPECT_EQ(kit::TooltipVisible(), c.tipStays);
+        EXPECT_EQ(kit::TooltipText(), c.tipStays ? G("播放") : "");
+        kit::CloseTooltip();
+    }
+}
+
+// The texts Qt draws itself (an edit box's menu, the save dialog) are in the system's language. The
+// application starts once per process, so a fresh process starts it under a Chinese system's settings.
+TEST(KitLanguageTest, QtsOwnTextsAreChineseOnAChineseSystem) {
+    if (!QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) +
+                       QStringLiteral("/qtbase_zh_CN.qm"))) {
+        GTEST_SKIP() << "Qt's Chinese translations are not installed";
+    }
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            ::setenv("LC_ALL", "zh_CN.UTF-8", 1);
+            ::setenv("LANG", "zh_CN.UTF-8", 1);
+            ::unsetenv("LANGUAGE");
+            kit::EnsureApplication();
+            QStringList shown;
+            QLineEdit edit;
+            for (QAction* action : edit.createStandardContextMenu()->actions()) {
+                shown << action->text().section(QLatin1Char('\t'), 0, 0);
+            }
+            QFileDialog dialog;
+            dialog.setOption(QFileDialog::DontUseNativeDialog);
+            dialog.setAcceptMode(QFileDialog::AcceptSave);
+            for (QAbstractButton* button : dialog.findChildren<QAbstractButton*>()) {
+                shown << button->text();
+            }
+            for (QLabel* label : dialog.findChildren<QLabel*>()) {
+                shown << label->text();
+            }
+            bool all = true;
+            for (const char* text : {"复制(&C)", "全选", "保存(&S)", "取消", "文件名称(&N)："}) {
+                all = all && shown.contains(QString::fromUtf8(text));
+            }
+            std::fprintf(stderr, "shown: %s\n", shown.join(QStringLiteral(" | ")).toUtf8().constData());
+            std::exit(all ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(KitTest, MouseAndScreenCanBeFixedByTests) {

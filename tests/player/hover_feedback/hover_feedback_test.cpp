@@ -173,6 +173,21 @@ TEST_F(HoverFeedbackTest, TheProgressHintStaysOnScreenAfterTheSliderIsLeft) {
     EXPECT_EQ(kit::TooltipText(), "");
 }
 
+// Leaving the volume slider hides it without closing the tip; the hint of a control that is gone goes too.
+TEST_F(HoverFeedbackTest, TheVolumeHintGoesWhenItsSliderHides) {
+    playertest::ClickButton(Main().Get<kit::SuperButton>("超级按钮_音量"));
+    QWidget* slider = WidgetOf("滑块条_音量");
+    ASSERT_TRUE(slider->isVisible());
+    MoveOnto(slider);
+    ASSERT_EQ(kit::TooltipText(), "上下拉动圆点调节音量");
+    QTRY_VERIFY(kit::TooltipVisible());
+
+    MoveOff();
+    ASSERT_FALSE(slider->isVisible());
+    EXPECT_FALSE(kit::TooltipVisible());
+    EXPECT_EQ(kit::TooltipText(), "");
+}
+
 TEST_F(HoverFeedbackTest, PlayAndLyricsHintsFollowEveryPictureTheButtonCanShow) {
     PutSkinPicture("其他.png", 0xabcdef);
     struct PictureCase {

@@ -1,6 +1,13 @@
 #include "player/main_window/main_window.h"
+
+#include <QLabel>
+
+#include "platform/kit/internal/control_impl.h"
+#include "player/main_window/playback.h"
 #include "player/main_window/skin_pictures.h"
+#include "services/defaults/defaults.h"
 #include "tests/player/player_fixture.h"
+#include "tests/support/label_lines.h"
 
 namespace {
 
@@ -100,6 +107,28 @@ TEST_F(PlayerTest, EveryControlOfTheFormStandsAtItsPlace) {
     EXPECT_FALSE(w.Find("滑块条_音量")->Visible());
     EXPECT_FALSE(w.Find("分组框_播放模式")->Visible());
     EXPECT_TRUE(w.Find("超级按钮_播放")->Visible());
+}
+
+// The now-playing label holds two lines of the window's text: the advertising line shown when a song ends
+// fits it whole, with the maker's address on one line, and so does a long song's progress line.
+TEST_F(PlayerTest, TheNowPlayingTextsFitTheirLabel) {
+    MainWindow window;
+    kit::Label& label = window.Window().Get<kit::Label>("标签_歌曲名");
+    auto* widget = qobject_cast<QLabel*>(label.Impl().widget.data());
+    ASSERT_NE(widget, nullptr);
+    const std::string texts[] = {
+        "Quorvel 好品质 好心情",
+        AdvertisingLine(),
+        "周杰伦、费玉清 - 千里之外（电视剧《某个很长的名字》片尾曲 现场版）      01:05/03:27",
+    };
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        label.SetCaption(text);
+        EXPECT_TRUE(testsupport::TextFitsHeight(*widget))
+            << widget->heightForWidth(widget->width()) << " > " << widget->height();
+    }
+    label.SetCaption(AdvertisingLine());
+    EXPECT_TRUE(testsupport::OnOneLine(*widget, QString::fromLatin1(defaults::kMakerSiteAddress)));
 }
 
 TEST_F(PlayerTest, FrameHasFourCaptionButtonsAndTheFormsMenus) {

@@ -4,6 +4,7 @@
 #include "player/skin_window/skin_hover.h"
 
 #include <QToolButton>
+#include <functional>
 
 #include "platform/kit/internal/widgets.h"
 #include "platform/kit/internal/window_impl.h"
@@ -31,6 +32,9 @@ class SkinHoverTest : public playertest::SoundPlayerTest {
     void SetUp() override {
         SoundPlayerTest::SetUp();
         StartPlayer();
+        OpenSkinWindow();
+    }
+    void OpenSkinWindow() {
         G().gSkinWindow = std::make_unique<SkinWindow>();
         ASSERT_TRUE(G().gSkinWindow->Load());
         Root()->activateWindow();
@@ -148,6 +152,38 @@ TEST_F(SkinHoverTest, TheCloseButtonNamesItselfAndMovingOffClosesTheTip) {
     OnSkinCaptionButtonHover(1);
     OnSkinCaptionButtonHover(2);
     EXPECT_EQ(kit::TooltipText(), "");
+}
+
+// Closing the window with the control under the pointer sends that control no leave; its hint must not stay
+// on the screen over the main window.
+TEST_F(SkinHoverTest, AHintGoesWithTheWindowThatClosesUnderIt) {
+    struct CloseCase {
+        const char* how;
+        const char* tip;
+        std::function<QWidget*()> control;
+    };
+    const CloseCase cases[] = {
+        {"the exit button", "保存设置并退出设置窗口", [] { return WidgetOf("按钮EX3退出"); }},
+        {"the frame's close button", "关闭",
+         [] { return Skins().Window().Impl().captionButtons.at(0).data(); }},
+    };
+    for (const CloseCase& c : cases) {
+        SCOPED_TRACE(c.how);
+        if (Skins().Window().Destroyed()) {
+            OpenSkinWindow();
+        }
+        QWidget* control = c.control();
+        ASSERT_NE(control, nullptr);
+        MoveOnto(control, {control->width() / 3, control->height() / 2});
+        ASSERT_EQ(kit::TooltipText(), c.tip);
+        QTRY_VERIFY(kit::TooltipVisible());
+
+        QTest::mouseClick(control, Qt::LeftButton, Qt::NoModifier,
+                          {control->width() / 3, control->height() / 2});
+        ASSERT_TRUE(Skins().Window().Destroyed());
+        EXPECT_FALSE(kit::TooltipVisible());
+        EXPECT_EQ(kit::TooltipText(), "");
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // a verified package started and the stand-in player ended, or a refused package with nothing started.
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <QLabel>
 #include <QTest>
 #include <QWidget>
 
@@ -17,6 +18,7 @@
 #include "platform/profile/profile.h"
 #include "services/defaults/defaults.h"
 #include "tests/support/fake_server.h"
+#include "tests/support/label_lines.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/update_server.h"
 #include "tests/updater/stand_ins.h"
@@ -274,6 +276,34 @@ TEST_F(UpdaterWindowTest, EachBranchOfTheDecisionShowsItsTextsAndControls) {
               std::string("如果你确认你的网络是正常的，请移步") + defaults::kMakerSiteHost + " 手动下载");
     EXPECT_EQ(UpToDateText(),
               std::string("当前程序为最新版本，不需要更新，Quorvel") + defaults::kMakerSiteAddress);
+}
+
+// The texts that name the maker's address show whole in their labels, the address on one line.
+TEST_F(UpdaterWindowTest, TheTextsNamingTheAddressFitTheirLabelsWithTheAddressOnOneLine) {
+    const struct {
+        const char* what;
+        std::string page;
+        const char* label;
+        const char* address;
+    } cases[] = {
+        {"up to date", testsupport::VersionPage("0.1|http://h/p"), "实时信息标签",
+         defaults::kMakerSiteAddress},
+        {"no record", "<html>nothing</html>", "实时下载信息标签", defaults::kMakerSiteHost},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Install("0.1");
+        Publish(c.page);
+        Start();
+        auto* label = qobject_cast<QLabel*>(Control(c.label).Impl().widget.data());
+        ASSERT_NE(label, nullptr);
+        ASSERT_TRUE(Shown(c.label));
+        ASSERT_NE(Caption(c.label).find(c.address), std::string::npos) << Caption(c.label);
+        EXPECT_TRUE(testsupport::TextFitsHeight(*label)) << label->heightForWidth(label->width());
+        EXPECT_TRUE(testsupport::OnOneLine(*label, QString::fromLatin1(c.address)))
+            << label->text().toStdString();
+        ReleaseUpdaterGlobals();
+    }
 }
 
 TEST_F(UpdaterWindowTest, TheDownloadTaskCarriesTheAddressTheFileAndItsSettings) {
