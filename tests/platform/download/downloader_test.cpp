@@ -14,6 +14,7 @@
 
 #include "platform/download/downloader.h"
 #include "tests/support/fake_server.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/raw_server.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/update_server.h"
@@ -22,10 +23,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using testsupport::ReadAll;
 
 std::string Bytes(std::size_t size) {
     std::string bytes(size, '\0');

@@ -12,10 +12,13 @@
 #include <thread>
 
 #include "platform/process/process.h"
+#include "tests/support/file_bytes.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+using testsupport::ReadAll;
 
 class TempFolder {
   public:
@@ -32,11 +35,6 @@ class TempFolder {
   private:
     fs::path path_;
 };
-
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // Waits up to five seconds for a condition that another process brings about.
 template <class Condition>

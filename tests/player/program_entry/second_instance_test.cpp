@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/process/process.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/temp_folder.h"
 
 extern char** environ;
@@ -21,10 +22,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using testsupport::ReadAll;
 
 class SecondInstanceTest : public ::testing::Test {
   protected:
@@ -41,7 +39,8 @@ class SecondInstanceTest : public ::testing::Test {
                         "SONARO_TEST_MESSAGE_BOXES=" + boxes_.string(), "HOME=" + folder_.Path().string(),
                         "PATH=/usr/bin:/bin",
                         // The start-up's probe: a closed local port, so nothing leaves the machine.
-                        "SONARO_PROBE_URL=http://127.0.0.1:1/", "SONARO_VERSION_URL=http://127.0.0.1:1/version"};
+                        "SONARO_PROBE_URL=http://127.0.0.1:1/",
+                        "SONARO_VERSION_URL=http://127.0.0.1:1/version"};
     }
 
     void TearDown() override {
