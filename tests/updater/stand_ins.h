@@ -14,18 +14,12 @@
 #include <string>
 
 #include "platform/trust/trust.h"
+#include "tests/support/file_bytes.h"
 
 namespace updatertest {
 
-inline std::string ReadAll(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-inline void WriteAll(const std::filesystem::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
+using testsupport::ReadAll;
+using testsupport::WriteAll;
 
 // A name no other test and no program of the user has.
 inline std::string UniqueName(const std::string& stem) {
