@@ -444,18 +444,16 @@ class SoundLayer {
     // Runs `action` on the stream under the lock, then wakes the stream's output when it plays.
     template <typename Action>
     bool WithStreamThenWake(HSTREAM handle, Action action) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        auto it = streams_.find(handle);
-        if (it == streams_.end()) {
-            tLastError = BASS_ERROR_HANDLE;
-            return false;
-        }
-        tLastError = BASS_OK;
-        bool done = action(*it->second);
-        if (done) {
-            WakeOutputLocked(it->second->device());
-        }
-        return done;
+        return WithStream(
+            handle,
+            [&](Stream& stream) {
+                if (!action(stream)) {
+                    return false;
+                }
+                WakeOutputLocked(stream.device());
+                return true;
+            },
+            false);
     }
 
     // ---- control -------------------------------------------------------------------------------------
