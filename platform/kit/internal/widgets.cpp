@@ -486,6 +486,22 @@ namespace {
 const QRect kColourField(8, 8, 360, 256);
 const QRect kBrightnessStrip(376, 8, 24, 256);
 const QRect kPreview(412, 8, 100, 72);
+
+// Hue across, saturation down, at full brightness: the same for every picker, so it is made once.
+const QImage& ColourFieldImage() {
+    static const QImage field = [] {
+        QImage image(kColourField.size(), QImage::Format_RGB32);
+        for (int y = 0; y < image.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+            const int saturation = std::clamp(255 - y, 0, 255);
+            for (int x = 0; x < image.width(); ++x) {
+                line[x] = QColor::fromHsv(std::min(x, 359), saturation, 255).rgb();
+            }
+        }
+        return image;
+    }();
+    return field;
+}
 }  // namespace
 
 ColourWidget::ColourWidget(ControlImpl* impl, QWidget* parent) : ControlWidget(impl, parent) {
@@ -564,16 +580,7 @@ void ColourWidget::mouseReleaseEvent(QMouseEvent*) {
 void ColourWidget::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), QColor(250, 250, 252));
-    // Hue across, saturation down, drawn once per paint into an image of the field's size.
-    QImage field(kColourField.size(), QImage::Format_RGB32);
-    for (int y = 0; y < field.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(field.scanLine(y));
-        const int saturation = std::clamp(255 - y, 0, 255);
-        for (int x = 0; x < field.width(); ++x) {
-            line[x] = QColor::fromHsv(std::min(x, 359), saturation, 255).rgb();
-        }
-    }
-    painter.drawImage(kColourField.topLeft(), field);
+    painter.drawImage(kColourField.topLeft(), ColourFieldImage());
     QLinearGradient strip(kBrightnessStrip.topLeft(), kBrightnessStrip.bottomLeft());
     strip.setColorAt(0, QColor::fromHsv(hue_, saturation_, 255));
     strip.setColorAt(1, Qt::black);
