@@ -3,7 +3,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
-#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -959,11 +958,7 @@ std::uint32_t ColourPicker::PreviewColour() const {
 }
 
 bool IsDecodablePicture(const std::string& bytes) {
-    if (bytes.empty()) {
-        return false;
-    }
-    QImage image;
-    return image.loadFromData(QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    return !detail::ImageFromBytes(bytes).isNull();
 }
 
 int ProgressBar::Position() const {

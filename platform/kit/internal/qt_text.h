@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QColor>
+#include <QImage>
 #include <QImageReader>
 #include <QPixmap>
 #include <QString>
@@ -70,31 +71,38 @@ inline std::string_view FirstIconPng(std::string_view bytes) {
     return picture.substr(0, 8) == "\x89PNG\r\n\x1A\n" ? picture : std::string_view();
 }
 
-// Empty or undecodable bytes give a null pixmap. A picture whose signature names its format is read by that
+// Empty or undecodable bytes give a null image. A picture whose signature names its format is read by that
 // format's reader alone: left to guess, Qt loads and asks every picture plug-in first, which costs the
 // start-up its first picture's time and the plug-ins' memory. Anything else is left to Qt's guess.
-inline QPixmap PixmapFromBytes(const std::string& bytes) {
-    QPixmap pixmap;
+inline QImage ImageFromBytes(const std::string& bytes) {
+    QImage image;
     if (bytes.empty()) {
-        return pixmap;
+        return image;
     }
     if (const char* format = PictureFormat(bytes)) {
         std::string_view picture = bytes;
-        if (std::string_view(format) == "ico" && !FirstIconPng(bytes).empty()) {
-            picture = FirstIconPng(bytes);
-            format = "png";
+        if (std::string_view(format) == "ico") {
+            if (const std::string_view png = FirstIconPng(bytes); !png.empty()) {
+                picture = png;
+                format = "png";
+            }
         }
         QByteArray data = QByteArray::fromRawData(picture.data(), static_cast<qsizetype>(picture.size()));
         QBuffer buffer(&data);
         QImageReader reader(&buffer, format);
         reader.setAutoDetectImageFormat(false);
-        pixmap = QPixmap::fromImageReader(&reader);
-        if (!pixmap.isNull()) {
-            return pixmap;
+        image = reader.read();
+        if (!image.isNull()) {
+            return image;
         }
     }
-    pixmap.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<uint>(bytes.size()));
-    return pixmap;
+    image.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size()));
+    return image;
+}
+
+// Empty or undecodable bytes give a null pixmap.
+inline QPixmap PixmapFromBytes(const std::string& bytes) {
+    return QPixmap::fromImage(ImageFromBytes(bytes));
 }
 
 inline QColor ColourFromArgb(std::uint32_t argb) {

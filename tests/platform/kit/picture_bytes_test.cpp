@@ -89,6 +89,11 @@ TEST_F(KitTest, PngAndIconsHoldingPngDecodeWithoutPicturePlugins) {
     EXPECT_FALSE(PicturePluginLoaded());
 }
 
+TEST_F(KitTest, TellingAPngDecodableLoadsNoPicturePlugins) {
+    EXPECT_TRUE(kit::IsDecodablePicture(testsupport::PngBytes(12, 7, 0x0000FF)));
+    EXPECT_FALSE(PicturePluginLoaded());
+}
+
 TEST_F(KitTest, EveryPictureFormatStillDecodes) {
     const QImage image = Filled(20, 10, QColor(200, 40, 40));
     const std::string png = PngBytes(20, 10, QColor(200, 40, 40));
