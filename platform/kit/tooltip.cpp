@@ -78,6 +78,14 @@ void TakeOwner(QWidget* owner) {
 constexpr int kBelowPointX = 2;
 constexpr int kBelowPointY = 16;
 
+void Style(QLabel& label, const TooltipSettings& settings) {
+    // Dark text on a light tip keeps it readable; the border takes the second colour.
+    const QColor text = detail::ColourFromArgb(settings.textColour);
+    const QColor border = detail::ColourFromArgb(settings.borderColour);
+    label.setStyleSheet(QStringLiteral("QLabel{background:#ffffe1;color:%1;border:1px solid %2;}")
+                            .arg(text.name(QColor::HexArgb), border.name(QColor::HexArgb)));
+}
+
 QLabel& Label() {
     TooltipState& state = State();
     if (!state.label) {
@@ -87,16 +95,9 @@ QLabel& Label() {
         state.label->setAttribute(Qt::WA_ShowWithoutActivating);
         state.label->setAttribute(Qt::WA_TransparentForMouseEvents);
         state.label->setMargin(3);
+        Style(*state.label, state.settings);
     }
     return *state.label;
-}
-
-void Style(QLabel& label, const TooltipSettings& settings) {
-    // Dark text on a light tip keeps it readable; the border takes the second colour.
-    const QColor text = detail::ColourFromArgb(settings.textColour);
-    const QColor border = detail::ColourFromArgb(settings.borderColour);
-    label.setStyleSheet(QStringLiteral("QLabel{background:#ffffe1;color:%1;border:1px solid %2;}")
-                            .arg(text.name(QColor::HexArgb), border.name(QColor::HexArgb)));
 }
 
 void ShowNow() {
@@ -105,7 +106,6 @@ void ShowNow() {
         return;
     }
     QLabel& label = Label();
-    Style(label, state.settings);
     label.setText(detail::ToQt(state.text));
     label.adjustSize();
     QPoint at(state.position.x + kBelowPointX, state.position.y + kBelowPointY);
@@ -145,7 +145,12 @@ void EnsureTimers() {
 
 void SetupTooltip(const TooltipSettings& settings) {
     EnsureApplication();
-    State().settings = settings;
+    TooltipState& state = State();
+    state.settings = settings;
+    // The look is set here, once per setup, not each time the tip shows: a style sheet polishes afresh.
+    if (state.label) {
+        Style(*state.label, settings);
+    }
 }
 
 const TooltipSettings& CurrentTooltipSettings() {
