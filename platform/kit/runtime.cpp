@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QCursor>
 #include <QDBusConnection>
-#include <QDBusInterface>
 #include <QDBusMessage>
 #include <QDesktopServices>
 #include <QEventLoop>
@@ -248,6 +247,9 @@ bool OpenLink(std::string_view url) {
     return link.isValid() && QDesktopServices::openUrl(link);
 }
 
+// The longest the window waits for the desktop's file manager to answer.
+constexpr int kFileManagerWaitMs = 3000;
+
 bool ShowFileInFolder(std::string_view path) {
     if (auto& shower = GetSeams().fileShower) {
         return shower(std::string(path));
@@ -256,18 +258,15 @@ bool ShowFileInFolder(std::string_view path) {
     const QFileInfo file(NativeQt(path));
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (bus.isConnected()) {
-        QDBusInterface manager(QStringLiteral("org.freedesktop.FileManager1"),
-                               QStringLiteral("/org/freedesktop/FileManager1"),
-                               QStringLiteral("org.freedesktop.FileManager1"), bus);
-        // A file manager that hangs must not hold the window for long.
-        manager.setTimeout(3000);
-        if (manager.isValid()) {
-            const QDBusMessage reply =
-                manager.call(QStringLiteral("ShowItems"),
-                             QStringList{QUrl::fromLocalFile(file.absoluteFilePath()).toString()}, QString());
-            if (reply.type() == QDBusMessage::ReplyMessage) {
-                return true;
-            }
+        // One plain call, with no look-up of the file manager beforehand (a proxy object would ask it for
+        // its interfaces first, under the bus's own long time-out): a file manager that hangs must not hold
+        // the window for long.
+        QDBusMessage call = QDBusMessage::createMethodCall(
+            QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
+            QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
+        call << QStringList{QUrl::fromLocalFile(file.absoluteFilePath()).toString()} << QString();
+        if (bus.call(call, QDBus::Block, kFileManagerWaitMs).type() == QDBusMessage::ReplyMessage) {
+            return true;
         }
     }
     return QDesktopServices::openUrl(QUrl::fromLocalFile(file.absolutePath()));
