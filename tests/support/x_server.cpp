@@ -8,32 +8,15 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <vector>
+
+#include "tests/support/child_process.h"
 
 extern char** environ;
 
 namespace testsupport {
 
 namespace {
-
-std::string FindOnPath(const std::string& program) {
-    const char* path = std::getenv("PATH");
-    const std::string dirs = path != nullptr ? path : "/usr/bin:/bin";
-    std::size_t start = 0;
-    while (start <= dirs.size()) {
-        std::size_t end = dirs.find(':', start);
-        if (end == std::string::npos) {
-            end = dirs.size();
-        }
-        const std::string candidate = dirs.substr(start, end - start) + "/" + program;
-        if (access(candidate.c_str(), X_OK) == 0) {
-            return candidate;
-        }
-        start = end + 1;
-    }
-    return {};
-}
 
 // Reads the display number the server writes once it takes connections: digits and a line break.
 std::string ReadDisplayNumber(int fd) {

@@ -394,7 +394,8 @@ TEST_F(EffectPadsTest, AddToCustomCopiesUnderThePadText) {
     StartPlayer();
     EXPECT_EQ(Pads(), (std::vector<std::string>{"X", "叮", "掌声"}));
     responder_->menuAnswers = {"添加到自定义", "添加到自定义"};
-    RightClickPad(1);
+    // The user's right-click on the pad.
+    QTest::mouseClick(MainHandle(), Qt::RightButton, {}, PadPoint(1));
     ASSERT_EQ(responder_->menus.size(), 1u);
     EXPECT_EQ(responder_->menus[0].menu, "添加音效操作");
     EXPECT_EQ(G().gMenuPadName, "X");

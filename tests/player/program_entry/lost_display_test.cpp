@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -12,9 +11,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "tests/support/child_process.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/x_server.h"
@@ -56,13 +57,6 @@ class LostDisplayTest : public ::testing::Test {
         output_ = folder_.Path() / "output.txt";
     }
 
-    void TearDown() override {
-        if (player_ > 0) {
-            kill(player_, SIGKILL);
-            waitpid(player_, nullptr, 0);
-        }
-    }
-
     void Start(const std::string& display) {
         std::vector<std::string> environment = {
             "DISPLAY=" + display, "QT_QPA_PLATFORM=xcb", "SDL_AUDIODRIVER=dummy",
@@ -70,19 +64,11 @@ class LostDisplayTest : public ::testing::Test {
             "SONARO_TEST_MESSAGE_BOXES=" + (folder_.Path() / "boxes.txt").string(),
             // The start-up's probe: a closed local port, so nothing leaves the machine.
             "SONARO_PROBE_URL=http://127.0.0.1:1/", "SONARO_VERSION_URL=http://127.0.0.1:1/version"};
-        std::vector<char*> env;
-        for (auto& entry : environment) {
-            env.push_back(entry.data());
-        }
-        env.push_back(nullptr);
-        std::string path = (program_ / "Sonaro").string();
-        char* argv[] = {path.data(), nullptr};
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, output_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_adddup2(&actions, 1, 2);
-        ASSERT_EQ(posix_spawn(&player_, path.c_str(), &actions, nullptr, argv, env.data()), 0);
-        posix_spawn_file_actions_destroy(&actions);
+        player_ = std::make_unique<testsupport::ChildProcess>(
+            std::vector<std::string>{(program_ / "Sonaro").string()}, environment,
+            testsupport::ChildProcess::Options{output_.string(),
+                                               testsupport::ChildProcess::Errors::kWithOutput});
+        ASSERT_TRUE(player_->Started());
     }
 
     // True once the player holds its single-instance lock (its start-up is under way), within 20 s.
@@ -96,7 +82,7 @@ class LostDisplayTest : public ::testing::Test {
                     return true;
                 }
             }
-            if (waitpid(player_, nullptr, WNOHANG) != 0) {
+            if (!player_->Running()) {
                 return false;
             }
             usleep(10000);
@@ -105,21 +91,11 @@ class LostDisplayTest : public ::testing::Test {
     }
 
     // Waits up to 20 s for the player to end; its wait status, or -1 while it runs on.
-    int WaitEnd() {
-        for (int i = 0; i < 2000; ++i) {
-            int status = 0;
-            if (waitpid(player_, &status, WNOHANG) == player_) {
-                player_ = -1;
-                return status;
-            }
-            usleep(10000);
-        }
-        return -1;
-    }
+    int WaitEnd() { return player_->Wait(20000).value_or(-1); }
 
     testsupport::TempFolder folder_;
     fs::path program_, settings_, runtime_, output_;
-    pid_t player_ = -1;
+    std::unique_ptr<testsupport::ChildProcess> player_;
 };
 
 TEST_F(LostDisplayTest, ThePlayerEndsWithoutACrashAndKeepsWhatWasSaved) {

@@ -1,22 +1,22 @@
 // Starts the real player as processes, in a copy of the program folder, with a private lock folder.
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/process/process.h"
+#include "tests/support/child_process.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_folder.h"
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 
@@ -43,38 +43,26 @@ class SecondInstanceTest : public ::testing::Test {
                         "SONARO_VERSION_URL=http://127.0.0.1:1/version"};
     }
 
-    void TearDown() override {
-        for (pid_t pid : started_) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-        }
+    pid_t Start() {
+        started_.push_back(std::make_unique<testsupport::ChildProcess>(
+            std::vector<std::string>{(program_ / "Sonaro").string()}, environment_));
+        EXPECT_TRUE(started_.back()->Started());
+        return started_.back()->Pid();
     }
 
-    pid_t Start() {
-        std::vector<char*> env;
-        for (auto& entry : environment_) {
-            env.push_back(entry.data());
-        }
-        env.push_back(nullptr);
-        std::string path = (program_ / "Sonaro").string();
-        char* argv[] = {path.data(), nullptr};
-        pid_t pid = -1;
-        EXPECT_EQ(posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv, env.data()), 0);
-        started_.push_back(pid);
-        return pid;
+    // The latest start with the id (an ended start's id may be given again).
+    testsupport::ChildProcess& Started(pid_t pid) {
+        return **std::find_if(started_.rbegin(), started_.rend(),
+                              [&](const auto& p) { return p->Pid() == pid; });
     }
 
     // Waits up to 20 seconds for the process to end; its exit status, or -1 when it did not end.
     int WaitExit(pid_t pid) {
-        for (int i = 0; i < 2000; ++i) {
-            int status = 0;
-            if (waitpid(pid, &status, WNOHANG) == pid) {
-                std::erase(started_, pid);
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            }
-            usleep(10000);
+        const std::optional<int> status = Started(pid).Wait(20000);
+        if (!status) {
+            return -1;
         }
-        return -1;
+        return WIFEXITED(*status) ? WEXITSTATUS(*status) : 128 + WTERMSIG(*status);
     }
 
     // True once someone holds the lock (the first instance has passed its guard).
@@ -88,14 +76,14 @@ class SecondInstanceTest : public ::testing::Test {
         return held;
     }
 
-    bool Alive(pid_t pid) { return waitpid(pid, nullptr, WNOHANG) == 0; }
+    bool Alive(pid_t pid) { return Started(pid).Running(); }
 
     testsupport::TempFolder folder_;
     fs::path program_;
     fs::path runtime_;
     fs::path boxes_;
     std::vector<std::string> environment_;
-    std::vector<pid_t> started_;
+    std::vector<std::unique_ptr<testsupport::ChildProcess>> started_;
 };
 
 TEST_F(SecondInstanceTest, TheSecondStartSaysTheProgramRunsAndExitsWithZero) {

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include <QLabel>
+#include <QTest>
 #include <QWindow>
 #include <set>
 
@@ -133,8 +134,12 @@ TEST_F(SplashTest, LoadingShowsAPictureAndAPressDragsTheWindow) {
     kit::Window& window = G().gSplashWindow->Window();
     EXPECT_TRUE(window.Visible());
     EXPECT_FALSE(window.Dragging());
-    window.Get<kit::TransparentLabel>("透明标签1").Raise(kit::Event::LeftButtonDown);
+    // The user presses the mouse on the picture.
+    QWidget* label = window.Get<kit::TransparentLabel>("透明标签1").Impl().widget.data();
+    ASSERT_NE(label, nullptr);
+    QTest::mousePress(label, Qt::LeftButton, Qt::NoModifier, label->rect().center());
     EXPECT_TRUE(window.Dragging());
+    QTest::mouseRelease(label, Qt::LeftButton, Qt::NoModifier, label->rect().center());
 }
 
 // Nothing shows a destroyed splash again: its picture and the window's pixel buffer are given back, while its

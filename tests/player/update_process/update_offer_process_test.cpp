@@ -2,16 +2,15 @@
 // newer version and, when the user accepts, starts the program in the updater's place (a stand-in that writes
 // a marker with the number of its arguments) and runs on.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "tests/support/child_process.h"
 #include "tests/support/fake_server.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_folder.h"
@@ -40,13 +39,6 @@ class UpdateOfferProcessTest : public ::testing::Test {
         testsupport::ServeVersionPage(server_, "/version.txt", testsupport::VersionPage("0.2|http://h/p"));
     }
 
-    void TearDown() override {
-        if (player_ > 0) {
-            kill(player_, SIGKILL);
-            waitpid(player_, nullptr, 0);
-        }
-    }
-
     void StartPlayer(int answer) {
         environment_ = {"QT_QPA_PLATFORM=offscreen",
                         "SDL_AUDIODRIVER=dummy",
@@ -58,14 +50,9 @@ class UpdateOfferProcessTest : public ::testing::Test {
                         "SONARO_PROBE_URL=" + server_.Url("/"),
                         "SONARO_VERSION_URL=" + server_.Url("/version.txt"),
                         "SONARO_TEST_MARKER=" + marker_.string()};
-        std::vector<char*> env;
-        for (auto& entry : environment_) {
-            env.push_back(entry.data());
-        }
-        env.push_back(nullptr);
-        std::string path = (program_ / "Sonaro").string();
-        char* argv[] = {path.data(), nullptr};
-        ASSERT_EQ(posix_spawn(&player_, path.c_str(), nullptr, nullptr, argv, env.data()), 0);
+        player_ = std::make_unique<testsupport::ChildProcess>(
+            std::vector<std::string>{(program_ / "Sonaro").string()}, environment_);
+        ASSERT_TRUE(player_->Started());
     }
 
     // Waits up to 20 s for the offer to have been answered.
@@ -88,7 +75,7 @@ class UpdateOfferProcessTest : public ::testing::Test {
         return ReadAll(marker_);
     }
 
-    bool PlayerAlive() { return player_ > 0 && waitpid(player_, nullptr, WNOHANG) == 0; }
+    bool PlayerAlive() { return player_ && player_->Running(); }
 
     std::string Config() {
         return ReadAll(program_ / "configuration file" / "To configure" / u8"Sonaro配置.ini");
@@ -100,7 +87,7 @@ class UpdateOfferProcessTest : public ::testing::Test {
     fs::path boxes_ = folder_.Path() / "boxes.txt";
     fs::path marker_ = folder_.Path() / "updater-ran";
     std::vector<std::string> environment_;
-    pid_t player_ = -1;
+    std::unique_ptr<testsupport::ChildProcess> player_;
 };
 
 const char8_t* const kOfferLine = u8"|发现服务器上有新的版本，为了你的使用体验，建议你立即更新\n";

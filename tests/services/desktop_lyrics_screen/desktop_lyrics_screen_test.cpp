@@ -2,11 +2,8 @@
 // screen and the lyrics window over it; a screenshot of the screen must show the lyric text legibly at the
 // bottom, centred, over the other window, and the window must ask the window manager to keep it above all
 // others and out of the task bar. Skips itself where Xvfb, ImageMagick's import or the X tools are missing.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QImage>
@@ -17,112 +14,29 @@
 #include <thread>
 #include <vector>
 
-extern char** environ;
+#include "tests/support/child_process.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/x_server.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using testsupport::ChildProcess;
 
-bool OnPath(const std::string& program) {
-    const char* path = std::getenv("PATH");
-    std::string dirs = path != nullptr ? path : "/usr/bin:/bin";
-    std::size_t start = 0;
-    while (start <= dirs.size()) {
-        std::size_t end = dirs.find(':', start);
-        if (end == std::string::npos) {
-            end = dirs.size();
-        }
-        if (access((dirs.substr(start, end - start) + "/" + program).c_str(), X_OK) == 0) {
-            return true;
-        }
-        start = end + 1;
-    }
-    return false;
+// A program of the X tools, with the test's environment and the display's additions; standard output to the
+// file (or nowhere), errors nowhere.
+ChildProcess::Options Quiet(const std::string& out) {
+    return {out.empty() ? "/dev/null" : out, ChildProcess::Errors::kDiscarded, true};
 }
-
-// A child process with its own environment additions; ended (and waited for) when it goes.
-class Child {
-  public:
-    Child(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv,
-          const std::string& out = {}) {
-        std::vector<char*> argv;
-        for (const std::string& a : args) {
-            argv.push_back(const_cast<char*>(a.c_str()));
-        }
-        argv.push_back(nullptr);
-        std::vector<std::string> env;
-        for (char** e = environ; *e != nullptr; ++e) {
-            // Variables given here replace the inherited ones.
-            const std::string entry = *e;
-            const std::string key = entry.substr(0, entry.find('=') + 1);
-            bool replaced = false;
-            for (const std::string& extra : extraEnv) {
-                replaced = replaced || extra.rfind(key, 0) == 0;
-            }
-            if (!replaced) {
-                env.push_back(entry);
-            }
-        }
-        env.insert(env.end(), extraEnv.begin(), extraEnv.end());
-        std::vector<char*> envp;
-        for (std::string& e : env) {
-            envp.push_back(e.data());
-        }
-        envp.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, out.empty() ? "/dev/null" : out.c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        if (posix_spawnp(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) {
-            pid_ = -1;
-        }
-        posix_spawn_file_actions_destroy(&actions);
-    }
-    ~Child() { End(); }
-    bool Started() const { return pid_ > 0; }
-    // Waits for the child to end by itself, at most the bound; true when it did.
-    bool Wait(int milliseconds) {
-        for (int waited = 0; pid_ > 0 && waited <= milliseconds; waited += 20) {
-            int status = 0;
-            if (waitpid(pid_, &status, WNOHANG) == pid_) {
-                pid_ = -1;
-                return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return pid_ <= 0;
-    }
-    void End() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            int status = 0;
-            waitpid(pid_, &status, 0);
-            pid_ = -1;
-        }
-    }
-
-  private:
-    pid_t pid_ = -1;
-};
 
 // Runs a command to its end (at most 20 s) and gives what it wrote.
 std::string Output(const std::vector<std::string>& args, const std::vector<std::string>& env,
                    const fs::path& file) {
     {
-        Child child(args, env, file.string());
+        ChildProcess child(args, env, Quiet(file.string()));
         child.Wait(20000);
     }
-    std::string text;
-    if (FILE* f = std::fopen(file.c_str(), "r")) {
-        char buffer[4096];
-        std::size_t n = 0;
-        while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) {
-            text.append(buffer, n);
-        }
-        std::fclose(f);
-    }
-    return text;
+    return testsupport::ReadAll(file);
 }
 
 template <class Predicate>
@@ -138,34 +52,20 @@ bool WaitFor(Predicate predicate, int milliseconds) {
 
 TEST(DesktopLyricsScreenTest, FloatsOverTheBottomOfARealScreenWithLegibleText) {
     for (const char* tool : {"Xvfb", "import", "xdotool", "xprop"}) {
-        if (!OnPath(tool)) {
+        if (testsupport::FindOnPath(tool).empty()) {
             GTEST_SKIP() << tool << " is not installed";
         }
     }
     const fs::path work = fs::temp_directory_path() / ("sonaro-lyrics-screen-" + std::to_string(getpid()));
     fs::create_directories(work);
 
-    // The server picks a free display number itself and writes it out, so parallel runs never collide.
-    Child server({"Xvfb", "-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten", "tcp"}, {},
-                 (work / "display.txt").string());
-    ASSERT_TRUE(server.Started());
-    std::string number;
-    ASSERT_TRUE(WaitFor(
-        [&] {
-            if (FILE* f = std::fopen((work / "display.txt").c_str(), "r")) {
-                char buffer[32] = {};
-                number = std::fgets(buffer, sizeof buffer, f) != nullptr ? buffer : "";
-                std::fclose(f);
-            }
-            return !number.empty() && number.back() == '\n';
-        },
-        10000))
-        << "the X server came up";
-    number.pop_back();
-    const std::string name = ":" + number;
+    // The server picks a free display number itself, so parallel runs never collide.
+    testsupport::XServer server;
+    ASSERT_TRUE(server.Running()) << "the X server came up";
+    const std::string name = server.Display();
     const std::vector<std::string> env = {"DISPLAY=" + name, "QT_QPA_PLATFORM=xcb"};
 
-    Child shown({SHOW_PROGRAM, "好品质 好心情", "60"}, env, (work / "shown.txt").string());
+    ChildProcess shown({SHOW_PROGRAM, "好品质 好心情", "60"}, env, Quiet((work / "shown.txt").string()));
     ASSERT_TRUE(shown.Started());
     ASSERT_TRUE(WaitFor(
         [&] {
@@ -249,8 +149,8 @@ TEST(DesktopLyricsScreenTest, FloatsOverTheBottomOfARealScreenWithLegibleText) {
     }
     EXPECT_GE(groups, 2);
 
-    shown.End();
-    server.End();
+    shown.End(SIGTERM);
+    server.End(SIGTERM);
     fs::remove_all(work);
 }
 
