@@ -453,11 +453,7 @@ void OnSearchResultListDoubleClick(int row) {
     OnListTreeNodeClick(1);
     Main().Get<kit::Timer>("时钟_歌词").SetPeriod(0);
     Main().Get<kit::Timer>("时钟_播放进度").SetPeriod(0);
-    ClearLyricLines();
-    G().gLyricTimeKeys.clear();
-    G().gLyricTexts.clear();
-    G().gLyricCursorKey.clear();
-    G().gLyricParsedKey.clear();
+    ResetLyricState();
     G().gCurrentSongName.clear();
     G().gChosenResultRow = row;
     Results().SelectRow(row);

@@ -101,11 +101,7 @@ void OnProgressTimer() {
 
 void OnProgressSliderChanged() {
     kit::Slider& slider = ProgressSlider();
-    ClearLyricLines();
-    G().gLyricTimeKeys.clear();
-    G().gLyricTexts.clear();
-    G().gLyricCursorKey.clear();
-    G().gLyricParsedKey.clear();
+    ResetLyricState();
     const int position = slider.Position();
     if (G().gPreviousSeekPosition != 0 && G().gPreviousSeekPosition < position) {
         Main().Get<kit::Timer>("时钟_歌词").SetPeriod(0);

@@ -113,6 +113,16 @@ void EnsureConfigurationFolder() {
     files::CreateFolder("\\configuration file\\To configure");
 }
 
+void StoreSetting(const char* section, const char* key, std::string_view value) {
+    EnsureConfigurationFolder();
+    WriteConfiguration(kConfigFile, section, key, value);
+}
+
+void ForgetSetting(const char* section, const char* key) {
+    EnsureConfigurationFolder();
+    WriteConfiguration(kConfigFile, section, key);
+}
+
 std::uint32_t ArgbFromColorRef(int colorRef) {
     const auto bits = static_cast<std::uint32_t>(colorRef);
     const std::uint32_t red = bits & 0xFF;

@@ -33,6 +33,10 @@ std::string ReadBackgroundPicture(std::string_view gbkPath);
 
 // Creates the configuration file's folder (both levels) when it is missing, so the next write has a place.
 void EnsureConfigurationFolder();
+// Stores a choice the user just made, or forgets a key, creating the configuration file's folder first: it
+// may have been removed by hand, and the choice must not be lost for it.
+void StoreSetting(const char* section, const char* key, std::string_view value);
+void ForgetSetting(const char* section, const char* key);
 
 // A Windows colour value (0x00BBGGRR, the top byte ignored) as the kit's opaque ARGB.
 std::uint32_t ArgbFromColorRef(int colorRef);

@@ -35,12 +35,6 @@ std::string Setting(const char* section, const char* key) {
     return ReadConfiguration(kConfigFile, section, key);
 }
 
-void StoreSetting(const char* section, const char* key, std::string_view value) {
-    // The folder may be gone (removed by hand); a choice clicked here must not be lost for it.
-    EnsureConfigurationFolder();
-    WriteConfiguration(kConfigFile, section, key, value);
-}
-
 // Shows tab `shown` (0-based): its group fills the area below the tab buttons, the others hide.
 void ShowTab(int shown) {
     SettingsWindow& window = Settings();
@@ -71,12 +65,6 @@ void ChooseCloseBehaviour(const char* clicked, const char* other, const char* va
     Settings().Get<kit::RadioButton>(clicked).SetChecked(true);
     Settings().Get<kit::RadioButton>(other).SetChecked(false);
     StoreSetting(config::kCloseSection, config::kCloseKey, value);
-}
-
-// The full path of a program path, as the fields show it (GBK, "/"-separated; the program path itself when
-// the program folder has no GBK form).
-std::string FullPath(const char* programPath) {
-    return files::FullPath(programPath);
 }
 
 }  // namespace
@@ -178,8 +166,8 @@ unsigned long long FolderSize(std::string_view gbkPath) {
 void OnSettingsWindowCreated() {
     SettingsWindow& window = Settings();
     window.Window().SetTopMost(true);
-    window.Get<kit::EditBox>("编辑框_下载目录").SetCaption(FullPath("\\Sound\\音乐\\歌曲"));
-    window.Get<kit::EditBox>("编辑框_缓存目录").SetCaption(FullPath("\\Sound\\音乐\\tmp"));
+    window.Get<kit::EditBox>("编辑框_下载目录").SetCaption(files::FullPath("\\Sound\\音乐\\歌曲"));
+    window.Get<kit::EditBox>("编辑框_缓存目录").SetCaption(files::FullPath("\\Sound\\音乐\\tmp"));
     window.Get<kit::EditBox>("编辑框EX5").SetReadOnly(true);
     ListSettingsOutputDevices();
     ShowGeneralTab();

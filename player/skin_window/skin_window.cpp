@@ -82,16 +82,6 @@ void SetSlider(const char* name, int position) {
     slider.SetFilledValue(slider.Position());
 }
 
-void Store(const char* section, const char* key, std::string_view value) {
-    EnsureConfigurationFolder();
-    WriteConfiguration(kConfigFile, section, key, value);
-}
-
-void Forget(const char* section, const char* key) {
-    EnsureConfigurationFolder();
-    WriteConfiguration(kConfigFile, section, key);
-}
-
 std::string ColourText(std::uint32_t argb) {
     return std::to_string(static_cast<int>(argb));
 }
@@ -163,9 +153,9 @@ void OnColourPickerChanged() {
     const int value = static_cast<int>(colour);
     SetDesktopLyricsNormalColours(value, value, 0, 1);
     SetDesktopLyricsHighlightColours(value, value, 0, 1);
-    Store(config::kSkinSection, config::kBackgroundColourKey, ColourText(colour));
-    Forget(config::kSkinSection, config::kSkinPictureKey);
-    Store(config::kSkinSection, config::kLyricsColourKey, ColourText(colour));
+    StoreSetting(config::kSkinSection, config::kBackgroundColourKey, ColourText(colour));
+    ForgetSetting(config::kSkinSection, config::kSkinPictureKey);
+    StoreSetting(config::kSkinSection, config::kLyricsColourKey, ColourText(colour));
 }
 
 void OnListAlphaSliderChanged() {
@@ -178,7 +168,7 @@ void OnListAlphaSliderChanged() {
     } else if (position > 100) {
         line.SetTextColour(ArgbFromColorRef(255));
     }
-    Store(config::kTransparencySection, config::kPanelTransparencyKey, std::to_string(position));
+    StoreSetting(config::kTransparencySection, config::kPanelTransparencyKey, std::to_string(position));
 }
 
 void OnSkinAlphaSliderChanged() {
@@ -188,7 +178,7 @@ void OnSkinAlphaSliderChanged() {
     ApplyWindowAlpha(alpha);
     Skins().Get<kit::Slider>("滑块条EX2").SetFilledValue(position);
     Main().Get<kit::EditBox>("编辑框_搜索").SetTransparency(alpha);
-    Store(config::kTransparencySection, config::kWindowAlphaKey, std::to_string(alpha));
+    StoreSetting(config::kTransparencySection, config::kWindowAlphaKey, std::to_string(alpha));
 }
 
 void ApplyDefaultSkin() {
@@ -220,11 +210,11 @@ void ApplyDefaultSkin() {
     SetDesktopLyricsNormalColours(kDefaultLyricsColour, kDefaultLyricsColour, 0, 1);
     SetDesktopLyricsHighlightColours(colour, colour, 0, 1);
 
-    Store(config::kSkinSection, config::kBackgroundColourKey, ColourText(picker.Colour()));
-    Store(config::kSkinSection, config::kLyricsColourKey, std::to_string(kDefaultLyricsColour));
-    Forget(config::kSkinSection, config::kSkinPictureKey);
-    Forget(config::kTransparencySection, config::kPanelTransparencyKey);
-    Forget(config::kTransparencySection, config::kWindowAlphaKey);
+    StoreSetting(config::kSkinSection, config::kBackgroundColourKey, ColourText(picker.Colour()));
+    StoreSetting(config::kSkinSection, config::kLyricsColourKey, std::to_string(kDefaultLyricsColour));
+    ForgetSetting(config::kSkinSection, config::kSkinPictureKey);
+    ForgetSetting(config::kTransparencySection, config::kPanelTransparencyKey);
+    ForgetSetting(config::kTransparencySection, config::kWindowAlphaKey);
 }
 
 void ApplyTransparentSkin() {
@@ -274,7 +264,7 @@ void OnCustomSkinButtonClick() {
         return;
     }
     ApplyPictureLook(std::move(picture));
-    Store(config::kSkinSection, config::kSkinPictureKey, path);
+    StoreSetting(config::kSkinSection, config::kSkinPictureKey, path);
 }
 
 void OnSkinExitButtonClick() {
