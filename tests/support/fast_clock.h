@@ -8,7 +8,9 @@
 
 namespace testsupport {
 
-inline constexpr int kFastClockSpeed = 25;
+// Ten times: fast enough for tests of seconds-long bounds, slow enough that a busy machine's scheduling delays
+// (tenths of a real second) stay small against the bounds' margins.
+inline constexpr int kFastClockSpeed = 10;
 
 inline std::chrono::steady_clock::time_point FastClockNow() {
     static const std::chrono::steady_clock::time_point origin = std::chrono::steady_clock::now();
