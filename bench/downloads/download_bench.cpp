@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "bench/support/program_copy.h"
+#include "bench/support/statistics.h"
 #include "platform/files/files.h"
 #include "platform/kit/runtime.h"
 #include "platform/kit/testing.h"
@@ -21,15 +22,6 @@
 #include "player/main_window/downloads.h"
 #include "player/main_window/main_window.h"
 #include "tests/support/song_server.h"
-
-namespace {
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     const int trials = argc >= 2 ? std::max(1, std::atoi(argv[1])) : 7;
@@ -93,7 +85,7 @@ int main(int argc, char** argv) {
         files::WriteFile(copied, files::ReadFile(source));
         wholeCopy.push_back((bench::NowNs() - wholeStart) / 1e6);
     }
-    const double d = Median(download), c = Median(plainCopy), w = Median(wholeCopy);
+    const double d = bench::Median(download), c = bench::Median(plainCopy), w = bench::Median(wholeCopy);
     std::printf("download of a %d MB song from 127.0.0.1 (%d trials, medians):\n", megabytes, trials);
     std::printf("  download and write       %8.1f ms  (%.0f MB/s)\n", d, megabytes * 1000.0 / d);
     std::printf(
@@ -102,7 +94,7 @@ int main(int argc, char** argv) {
     std::printf("  copy read whole, written %8.1f ms  (%.0f MB/s)   download / copy %.2f x\n", w,
                 megabytes * 1000.0 / w, d / w);
     std::printf("  window messages run      %8.0f times during a download, longest gap %.1f ms\n",
-                Median(pumps), Median(longestGap));
+                bench::Median(pumps), bench::Median(longestGap));
     ReleaseGlobals();
     return 0;
 }

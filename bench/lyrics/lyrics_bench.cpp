@@ -8,7 +8,6 @@
 //     cost, paints included).
 //
 //   lyrics_bench [frames] [seconds]     (defaults 300 and 12)
-#include <sys/resource.h>
 #include <time.h>
 
 #include <algorithm>
@@ -18,6 +17,8 @@
 #include <vector>
 
 #include "bench/support/program_copy.h"
+#include "bench/support/resident_memory.h"
+#include "bench/support/statistics.h"
 #include "platform/codepage/gbk_text.h"
 #include "platform/drawing/testing.h"
 #include "platform/files/files.h"
@@ -34,19 +35,6 @@ double ThreadCpuMs() {
     return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
-double ProcessCpuMs() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1000.0 + t.tv_usec / 1000.0; };
-    return ms(usage.ru_utime) + ms(usage.ru_stime);
-}
-
-double Percentile(std::vector<double> values, double p) {
-    std::sort(values.begin(), values.end());
-    const std::size_t index = std::min(values.size() - 1, static_cast<std::size_t>(p * values.size()));
-    return values[index];
-}
-
 struct Share {
     double processPercent;
     double wallMs;
@@ -54,11 +42,11 @@ struct Share {
 
 // The process's CPU share of one core while the window thread runs its messages for `seconds`.
 Share RunFor(int seconds) {
-    const double cpu = ProcessCpuMs();
+    const double cpu = bench::ProcessorMs();
     const long long start = bench::NowNs();
     kit::Sleep(seconds * 1000);
     const double wall = static_cast<double>(bench::NowNs() - start) / 1e6;
-    return {100.0 * (ProcessCpuMs() - cpu) / wall, wall};
+    return {100.0 * (bench::ProcessorMs() - cpu) / wall, wall};
 }
 
 }  // namespace
@@ -96,11 +84,11 @@ int main(int argc, char** argv) {
     }
     std::printf(
         "frame: %d x %d, two lines, %d frames: median %.2f ms, p95 %.2f ms, max %.2f ms (goal 4 ms)\n",
-        desktop.GetWidth(), desktop.GetHeight(), frames, Percentile(frameMs, 0.5), Percentile(frameMs, 0.95),
-        Percentile(frameMs, 1.0));
+        desktop.GetWidth(), desktop.GetHeight(), frames, bench::Percentile(frameMs, 0.5),
+        bench::Percentile(frameMs, 0.95), bench::Percentile(frameMs, 1.0));
     // The wall time above includes waits for the processor on a busy machine; the thread's own CPU does not.
-    std::printf("frame CPU: median %.2f ms, p95 %.2f ms\n", Percentile(frameCpuMs, 0.5),
-                Percentile(frameCpuMs, 0.95));
+    std::printf("frame CPU: median %.2f ms, p95 %.2f ms\n", bench::Percentile(frameCpuMs, 0.5),
+                bench::Percentile(frameCpuMs, 0.95));
 
     // 2. The lyrics timer while a song plays: a line every second, the desktop lyrics on.
     const std::string folder = "\\Sound\\音乐\\tmp\\歌词\\";

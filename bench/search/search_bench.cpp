@@ -61,31 +61,6 @@ double TimeMs(F&& work) {
     return (bench::NowNs() - start) / 1e6;
 }
 
-// VmHWM of /proc/self/status in KiB (the resident set's peak), -1 when it cannot be read.
-long PeakResidentKb() {
-    std::FILE* status = std::fopen("/proc/self/status", "r");
-    if (status == nullptr) {
-        return -1;
-    }
-    char line[256];
-    long kb = -1;
-    while (std::fgets(line, sizeof line, status) != nullptr) {
-        if (std::string_view(line).starts_with("VmHWM:")) {
-            kb = std::atol(line + 6);
-        }
-    }
-    std::fclose(status);
-    return kb;
-}
-
-// Starts the resident set's peak again from the resident set of now.
-void ResetPeak() {
-    if (std::FILE* refs = std::fopen("/proc/self/clear_refs", "w")) {
-        std::fputs("5", refs);
-        std::fclose(refs);
-    }
-}
-
 // Small entries of the service's fields that the search reads, about 100 bytes each (150 000: 15 MB).
 std::string ManySmallEntries(int count) {
     std::string json = "{\"status\":1,\"data\":{\"lists\":[";
@@ -249,7 +224,7 @@ int main(int argc, char** argv) {
         const bool longestPage = std::string_view(h.pageSize) == "800";
         ParseSearchResults("");
         const long residentBefore = bench::ResidentKb();
-        ResetPeak();
+        bench::ResetPeakResident();
         std::vector<double> total, fetch;
         std::size_t answerBytes = 0;
         for (int t = 0; t < trials; ++t) {
@@ -277,7 +252,7 @@ int main(int argc, char** argv) {
             }
         }
         const double arrival = Summary(total).median - Summary(fetch).median;
-        const double grewMiB = (PeakResidentKb() - residentBefore) / 1024.0;
+        const double grewMiB = (bench::PeakResidentKb() - residentBefore) / 1024.0;
         std::printf("  %-30s arrival to rows shown %7.2f ms (%s)   memory %+6.1f MiB (%s)\n", h.name, arrival,
                     arrival <= 100.0 ? "met" : "NOT MET", grewMiB, grewMiB <= 50.0 ? "met" : "NOT MET");
         std::printf("  %-30s (the answer, %.1f MB, arrives in %.2f ms)\n", "", answerBytes / 1e6,

@@ -29,6 +29,7 @@
 
 #include "bench/support/program_copy.h"
 #include "bench/support/resident_memory.h"
+#include "bench/support/statistics.h"
 #include "platform/codepage/codepage.h"
 #include "platform/files/files.h"
 #include "platform/kit/runtime.h"
@@ -141,12 +142,6 @@ bool Measure(std::vector<std::string> args, Sample* sample) {
     return length > 0 && std::sscanf(buffer, "%lf %lf %ld", &sample->ms, &sample->cpuMs, &sample->kb) == 3;
 }
 
-template <class T>
-T Median(std::vector<T> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -193,17 +188,18 @@ int main(int argc, char** argv) {
         cpuRatios.push_back(p.cpuMs / f.cpuMs);
         memoryRatios.push_back(static_cast<double>(p.kb) / f.kb);
     }
-    const double timeRatio = Median(timeRatios);
-    const double memoryRatio = Median(memoryRatios);
+    const double timeRatio = bench::Median(timeRatios);
+    const double memoryRatio = bench::Median(memoryRatios);
     std::printf("median of %d runs: player %.1f ms, floor %.1f ms; player %ld KiB, floor %ld KiB\n", runs,
-                Median(playerMs), Median(floorMs), Median(playerKb), Median(floorKb));
+                bench::Median(playerMs), bench::Median(floorMs), bench::Median(playerKb),
+                bench::Median(floorKb));
     // The processor time is less shaken by other work on the machine than the time on the clock; it is shown
     // beside it, the goal is on the clock.
     std::printf(
         "ratio to the floor (median of the runs' ratios): time %.2fx (goal at most %.2fx, %s), processor "
         "time "
         "%.2fx, memory %.2fx (goal at most %.2fx, %s)\n",
-        timeRatio, kTimeGoal, timeRatio <= kTimeGoal ? "met" : "missed", Median(cpuRatios), memoryRatio,
-        kMemoryGoal, memoryRatio <= kMemoryGoal ? "met" : "missed");
+        timeRatio, kTimeGoal, timeRatio <= kTimeGoal ? "met" : "missed", bench::Median(cpuRatios),
+        memoryRatio, kMemoryGoal, memoryRatio <= kMemoryGoal ? "met" : "missed");
     return 0;
 }

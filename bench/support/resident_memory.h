@@ -8,16 +8,31 @@
 
 namespace bench {
 
-// VmRSS of /proc/self/status in KiB, -1 when it cannot be read.
-inline long ResidentKb() {
+// A field of /proc/self/status given in KiB ("VmRSS:"), -1 when it cannot be read.
+inline long StatusKb(const std::string& field) {
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0) {
-            return std::atol(line.c_str() + 6);
+        if (line.rfind(field, 0) == 0) {
+            return std::atol(line.c_str() + field.size());
         }
     }
     return -1;
+}
+
+// The resident set (VmRSS) in KiB, -1 when it cannot be read.
+inline long ResidentKb() {
+    return StatusKb("VmRSS:");
+}
+
+// The resident set's peak (VmHWM) in KiB, -1 when it cannot be read.
+inline long PeakResidentKb() {
+    return StatusKb("VmHWM:");
+}
+
+// Starts the resident set's peak again from the resident set of now.
+inline void ResetPeakResident() {
+    std::ofstream("/proc/self/clear_refs") << "5";
 }
 
 // Processor time used so far by every thread of the process (user and system), in milliseconds.

@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/statistics.h"
 #include "platform/download/downloader.h"
 #include "platform/trust/trust.h"
 #include "tests/support/fake_server.h"
@@ -37,11 +38,6 @@ namespace {
 
 double Ms(Clock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 void WriteAll(const fs::path& path, const std::string& bytes) {
@@ -223,25 +219,25 @@ int main(int argc, char** argv) {
     fs::remove_all(work);
 
     const double mb = static_cast<double>(package.size()) / (1 << 20);
-    const double download = Median(downloads);
-    const double copy = Median(copies);
+    const double download = bench::Median(downloads);
+    const double copy = bench::Median(copies);
     std::printf("package: %.1f MB, %d runs, medians\n", mb, runs);
     std::printf("download from 127.0.0.1: %8.1f ms  (%7.1f MB/s)  byte-level listener\n", download,
                 mb / download * 1000);
-    std::printf("download from 127.0.0.1: %8.1f ms  (%7.1f MB/s)  scripted server\n", Median(scripted),
-                mb / Median(scripted) * 1000);
+    std::printf("download from 127.0.0.1: %8.1f ms  (%7.1f MB/s)  scripted server\n", bench::Median(scripted),
+                mb / bench::Median(scripted) * 1000);
     std::printf("bare socket read to file: %7.1f ms  (%7.1f MB/s)  byte-level listener, 1 MB reads\n",
-                Median(bareReads), mb / Median(bareReads) * 1000);
-    const double userCopy = Median(userCopies);
+                bench::Median(bareReads), mb / bench::Median(bareReads) * 1000);
+    const double userCopy = bench::Median(userCopies);
     std::printf("plain file copy:         %8.1f ms  (%7.1f MB/s)  in the kernel\n", copy, mb / copy * 1000);
     std::printf("plain file copy:         %8.1f ms  (%7.1f MB/s)  through memory, 64 KB reads\n", userCopy,
                 mb / userCopy * 1000);
     std::printf("download / copy:         %8.2f x   (%.2f x the copy through memory; goal: within 2x)\n",
                 download / copy, download / userCopy);
     std::printf("bare read / copy:        %8.2f x   (the local line and file writes alone)\n",
-                Median(bareReads) / copy);
-    std::printf("signature check, memory: %8.1f ms  (goal: under 150 ms)\n", Median(checks));
+                bench::Median(bareReads) / copy);
+    std::printf("signature check, memory: %8.1f ms  (goal: under 150 ms)\n", bench::Median(checks));
     std::printf("signature check, file:   %8.1f ms  (open, check, cut the block, run bit)\n",
-                Median(prepares));
+                bench::Median(prepares));
     return 0;
 }

@@ -13,8 +13,6 @@ namespace {
 constexpr char16_t kReplacement = 0xFFFD;
 constexpr char kNoGbkForm = '?';
 
-bool IsGbkTrailByte(unsigned char b) { return b >= 0x40 && b <= 0xFE && b != 0x7F; }
-
 // Both directions of code page 936, read once from iconv's CP936 table. GBK has only BMP characters, so one
 // 64K table each way covers it: decode[lead << 8 | trail] and decode[byte] for single bytes; encode[unit]
 // holds the GBK bytes (one byte when below 0x100), 0 meaning "no GBK form".

@@ -36,6 +36,9 @@ std::string ConvertCharset(std::string_view bytes, const char* fromCharset, cons
 // True when the byte starts a double-byte GBK character (0x81 to 0xFE).
 inline bool IsGbkLeadByte(unsigned char b) { return b >= 0x81 && b <= 0xFE; }
 
+// True when the byte can be the second byte of a double-byte GBK character (0x40 to 0xFE, not 0x7F).
+inline bool IsGbkTrailByte(unsigned char b) { return b >= 0x40 && b <= 0xFE && b != 0x7F; }
+
 // Length in bytes of the GBK character that starts at text[i]: 2 for a byte of 0x80 or more that has a byte
 // after it, else 1. This is the walk the runtime's text functions use, so a second byte such as "\" or "|"
 // never counts as a character of its own.

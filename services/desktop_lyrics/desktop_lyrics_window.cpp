@@ -4,16 +4,12 @@
 
 namespace {
 
-// Set once the module has started; the drawing itself starts with the first window.
-bool gDrawingStarted = false;
-
 constexpr int kDefaultHeight = 150;
 
 }  // namespace
 
-void StartGdiplusOnce() {
-    gDrawingStarted = true;
-}
+// The drawing starts with the first window: nothing to start here.
+void StartGdiplusOnce() {}
 
 void RegisterLyricsWindowClass() {
     StartGdiplusOnce();

@@ -16,6 +16,17 @@ constexpr std::int32_t kHighlightBottom = 65535;
 // The families SetFont tries after the one asked for, in order.
 constexpr char kFallbackFamilies[] = ";微软雅黑;楷体;黑体;宋体;Tahoma";
 
+// The gradient's colours, the outline pen (colour -1: none) and the fill mode of one kind of text.
+void SetTextColours(std::int32_t top, std::int32_t bottom, std::int32_t pen, int fillMode,
+                    std::array<std::uint32_t, 2>& colours, std::optional<drawing::Pen>& outline, int& mode) {
+    outline.reset();
+    if (pen != -1) {
+        outline.emplace(ColourToArgb(pen, 255), 1.0f);
+    }
+    colours = {ColourToArgb(top, 255), ColourToArgb(bottom, 255)};
+    mode = fillMode;
+}
+
 }  // namespace
 
 std::uint32_t ColourToArgb(std::int32_t colour, std::optional<int> alpha) {
@@ -112,22 +123,12 @@ void DesktopLyricsWindow::SetShadow(std::int32_t colour, int alpha, int size, bo
 
 void DesktopLyricsWindow::SetNormalColours(std::int32_t top, std::int32_t bottom, std::int32_t pen,
                                            int fillMode) {
-    normalPen_.reset();
-    if (pen != -1) {
-        normalPen_.emplace(ColourToArgb(pen, 255), 1.0f);
-    }
-    normalColours_ = {ColourToArgb(top, 255), ColourToArgb(bottom, 255)};
-    normalFillMode_ = fillMode;
+    SetTextColours(top, bottom, pen, fillMode, normalColours_, normalPen_, normalFillMode_);
 }
 
 void DesktopLyricsWindow::SetHighlightColours(std::int32_t top, std::int32_t bottom, std::int32_t pen,
                                               int fillMode) {
-    highlightPen_.reset();
-    if (pen != -1) {
-        highlightPen_.emplace(ColourToArgb(pen, 255), 1.0f);
-    }
-    highlightColours_ = {ColourToArgb(top, 255), ColourToArgb(bottom, 255)};
-    highlightFillMode_ = fillMode;
+    SetTextColours(top, bottom, pen, fillMode, highlightColours_, highlightPen_, highlightFillMode_);
 }
 
 void DesktopLyricsWindow::SetText(std::string_view text, int percent) {

@@ -23,10 +23,6 @@ constexpr const char* kDefaultPicturePath = "/commendpic/20160923/20160923162707
 // The longest extension of a file named by a display name: ".lrc", ".mp3", ".wma" or ".wmv".
 constexpr std::size_t kLongestExtensionBytes = 4;
 
-bool IsGbkSecondByte(unsigned char b) {
-    return b >= 0x40 && b <= 0xFE && b != 0x7F;
-}
-
 // One plain read of the service, bounded in time and size.
 net::Response ReadService(std::string_view gbkUrl, std::size_t maxBytes) {
     net::Request request;
@@ -88,7 +84,7 @@ bool IsOneFileName(std::string_view name) {
         if (codepage::IsGbkLeadByte(byte)) {
             // One double-byte character: its second byte may be "\" or "|" and is then no character of its
             // own; without a valid second byte it would take the next character along.
-            if (i + 1 >= name.size() || !IsGbkSecondByte(static_cast<unsigned char>(name[i + 1])))
+            if (i + 1 >= name.size() || !codepage::IsGbkTrailByte(static_cast<unsigned char>(name[i + 1])))
                 return false;
             ++i;
         } else if (byte < 0x20 || byte == 0x7F || byte == '/' || byte == '\\') {

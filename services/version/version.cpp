@@ -1,5 +1,7 @@
 #include "services/version/version.h"
 
+#include <algorithm>
+
 #include "platform/codepage/codepage.h"
 #include "platform/codepage/gbk_text.h"
 #include "platform/net/calls.h"
@@ -14,33 +16,24 @@ namespace {
 // what follows it. A text that does not begin with a digit has no number. A "." with no digit after it
 // belongs to the number as an unwritten fraction ("1." is the number 1, written unfinished).
 struct VersionParts {
-    bool hasNumber = false;
-    bool bareDot = false;
-    std::string_view integer;
+    std::string_view integer;  // empty when the text has no number
     std::string_view fraction;
+    bool bareDot = false;
     std::string_view rest;
 };
 
+// The end of the run of digits that starts at `from`.
+std::size_t DigitsEnd(std::string_view text, std::size_t from) {
+    return std::min(text.find_first_not_of("0123456789", from), text.size());
+}
+
 VersionParts SplitVersion(std::string_view text) {
-    const auto digitsFrom = [&text](std::size_t from) {
-        std::size_t end = from;
-        while (end < text.size() && text[end] >= '0' && text[end] <= '9') {
-            ++end;
-        }
-        return end;
-    };
     VersionParts parts;
-    const std::size_t integerEnd = digitsFrom(0);
-    if (integerEnd == 0) {
-        parts.rest = text;
-        return parts;
-    }
-    parts.hasNumber = true;
-    parts.integer = text.substr(0, integerEnd);
-    std::size_t numberEnd = integerEnd;
-    if (integerEnd < text.size() && text[integerEnd] == '.') {
-        const std::size_t fractionEnd = digitsFrom(integerEnd + 1);
-        parts.fraction = text.substr(integerEnd + 1, fractionEnd - integerEnd - 1);
+    std::size_t numberEnd = DigitsEnd(text, 0);
+    parts.integer = text.substr(0, numberEnd);
+    if (numberEnd > 0 && numberEnd < text.size() && text[numberEnd] == '.') {
+        const std::size_t fractionEnd = DigitsEnd(text, numberEnd + 1);
+        parts.fraction = text.substr(numberEnd + 1, fractionEnd - numberEnd - 1);
         parts.bareDot = parts.fraction.empty();
         numberEnd = fractionEnd;
     }
@@ -84,7 +77,7 @@ int CompareDecimals(std::string_view aInteger, std::string_view aFraction, std::
 int CompareVersions(std::string_view a, std::string_view b) {
     const VersionParts first = SplitVersion(a);
     const VersionParts second = SplitVersion(b);
-    if (!first.hasNumber || !second.hasNumber) {
+    if (first.integer.empty() || second.integer.empty()) {
         return Sign(a.compare(b));
     }
     if (const int order = CompareDecimals(first.integer, first.fraction, second.integer, second.fraction);
