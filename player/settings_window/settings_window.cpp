@@ -137,7 +137,7 @@ std::string CacheSizeText(unsigned long long bytes) {
     return text + "MB";
 }
 
-unsigned long long FolderSize(std::string_view gbkPath) {
+unsigned long long FolderSize(std::string_view gbkPath, std::size_t maxEntries) {
     if (gbkPath.empty()) {
         return 0;
     }
@@ -149,7 +149,9 @@ unsigned long long FolderSize(std::string_view gbkPath) {
     }
     unsigned long long total = 0;
     fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, error);
-    for (const fs::recursive_directory_iterator end; !error && it != end; it.increment(error)) {
+    std::size_t entries = 0;
+    for (const fs::recursive_directory_iterator end; !error && it != end && entries < maxEntries;
+         it.increment(error), ++entries) {
         // symlink_status: a link counts as itself, never as what it points to.
         const fs::file_status status = it->symlink_status(error);
         if (!error && fs::is_regular_file(status)) {

@@ -2,6 +2,7 @@
 // The settings window: five tabs (general, folders, hotkeys, update, audio). The general tab's choices are
 // written the moment they are clicked; the two folders and the output device only by "应用", which then
 // closes the window. The second caption button of the main window opens it, modal and always on top.
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -39,8 +40,11 @@ std::string AudioAdviceText();
 // trailing zeros, followed by "MB" ("3.5MB", "10MB", "0MB").
 std::string CacheSizeText(unsigned long long bytes);
 // The total size in bytes of the regular files in a folder and its subfolders (links not followed); 0 when
-// the folder is missing or cannot be read.
-unsigned long long FolderSize(std::string_view gbkPath);
+// the folder is missing or cannot be read. The walk runs on the window thread and the folder is the user's
+// choice (it may be a whole home folder): it counts at most `maxEntries` entries, the sum so far standing for
+// the rest.
+inline constexpr std::size_t kFolderSizeMaxEntries = 200000;
+unsigned long long FolderSize(std::string_view gbkPath, std::size_t maxEntries = kFolderSizeMaxEntries);
 
 // The handlers, by the events of the form.
 void OnSettingsWindowCreated();

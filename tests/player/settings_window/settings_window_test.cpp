@@ -321,6 +321,20 @@ TEST(CacheSizeText, MegabytesToTwoDecimals) {
     }
 }
 
+// The walk of a folder the user chose stops after its bound of entries: the files met so far are counted,
+// the rest not. Five files of 1000 bytes in one folder, so any three entries are three files.
+TEST(FolderSize, CountsNoMoreEntriesThanItsBound) {
+    testsupport::TempFolder folder;
+    for (int i = 0; i < 5; ++i) {
+        std::ofstream(folder.Path() / ("f" + std::to_string(i))).close();
+        fs::resize_file(folder.Path() / ("f" + std::to_string(i)), 1000);
+    }
+    const std::string path = codepage::Utf8ToGbk(folder.Path().string());
+    EXPECT_EQ(FolderSize(path), 5000u);
+    EXPECT_EQ(FolderSize(path, 3), 3000u);
+    EXPECT_EQ(FolderSize(path, 0), 0u);
+}
+
 TEST_F(SettingsWindowTest, CacheSizeIsMeasuredFromTheFieldEachTimeTheTabShows) {
     const fs::path cache = files::ToNativePath("\\Sound\\音乐\\tmp");
     fs::create_directories(cache / "lyrics/deep");
