@@ -107,6 +107,11 @@ void RunUpdateCheck() {
     SetStatus("正在检测唤醒主服务器更新单元");
     g.gUpdaterLocalVersion =
         ReadConfiguration(kUpdaterConfigFile, config::kVersionSection, config::kInstalledVersionKey);
+    // Before the player's first start there is no configuration (the program folder ships none): what is
+    // installed then is the release this updater came with, and only a newer package may replace it.
+    if (g.gUpdaterLocalVersion.empty()) {
+        g.gUpdaterLocalVersion = version::kProgramVersion;
+    }
     SetStatus("正在取回服务器信息");
     g.gUpdaterVersionFields = version::VersionRecordFields(g.gUpdaterPageText);
     SetStatus("取回服务器信息成功 正在分析获取到的指令");

@@ -18,6 +18,7 @@
 #include "player/splash_window/splash_window.h"
 #include "player/update_check/update_check.h"
 #include "services/defaults/defaults.h"
+#include "services/version/version.h"
 #include "services/web/win_inet_request.h"
 
 namespace {
@@ -155,7 +156,7 @@ void CreateFoldersAndDecorate() {
     for (const char* folder : kDataFolders) {
         files::CreateFolder(folder);
     }
-    profile::WritePrivateProfileStringA("程序版本", "当前版本", "0.1", kConfigFile);
+    profile::WritePrivateProfileStringA("程序版本", "当前版本", version::kProgramVersion, kConfigFile);
     G().gListImages.Create(16, 16);
     Main().Window().SetMousePointer(kit::Pointer::Arrow);
 

@@ -10,6 +10,10 @@
 
 namespace version {
 
+// The version these programs are built as. The player records it as the installed version at every start;
+// the updater takes it wherever the configuration names none, so that only a newer package is ever offered.
+inline constexpr char kProgramVersion[] = "0.1";
+
 // The version page's address (SONARO_VERSION_URL overrides it for tests and local runs).
 std::string VersionPageUrl();
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "services/defaults/defaults.h"
 #include "tests/support/fake_server.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/update_server.h"
@@ -211,6 +212,54 @@ TEST_F(UpdaterProcessTest, APackageNotSignedByTheMakerIsDeletedAndNothingStarts)
         // The window says so and waits for the user, with a way out.
         EXPECT_TRUE(UpdaterAlive());
         EXPECT_EQ(Shown().back(), Utf8(u8"更新包校验失败 已删除 请稍后再试或手动下载|退出|1"));
+        fs::remove(shown_);
+        kill(updater_, SIGKILL);
+        waitpid(updater_, nullptr, 0);
+        updater_ = -1;
+    }
+}
+
+// Started before the player ever ran (no configuration, or no version in it), the updater counts itself as
+// installed: a release it does not know to be newer than its own 0.1, even one signed by the maker for
+// exactly the version the page offers, is never fetched nor run.
+TEST_F(UpdaterProcessTest, WithoutAnInstalledVersionOnlyANewerReleaseIsFetched) {
+    const fs::path configuration = program_ / "configuration file" / "To configure" / u8"Sonaro配置.ini";
+    const struct {
+        const char* what;
+        std::string configuration;  // empty: no file
+        const char* offered;        // the page's version, and the one the package is signed for
+    } cases[] = {
+        {"no configuration, an older release", "", "0.09"},
+        {"an empty version, the same release",
+         "[\xb3\xcc\xd0\xf2\xb0\xe6\xb1\xbe]\r\n\xb5\xb1\xc7\xb0\xb0\xe6\xb1\xbe=\r\n",  // 当前版本=
+         "0.1"},
+    };
+    const std::string upToDate =
+        Utf8(u8"当前程序为最新版本，不需要更新，Quorvel") + defaults::kMakerSiteAddress + Utf8(u8"|确定|1");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(configuration);
+        if (!c.configuration.empty()) {
+            WriteAll(configuration, c.configuration);
+        }
+        updatertest::StandInProcess player(folder_.Path(), playerName_);
+        auto seen = testsupport::ServePackage(server_, "/package.bin",
+                                              updatertest::SignedStandInPackage(maker_, c.offered));
+        testsupport::ServeVersionPage(
+            server_, "/version.txt",
+            testsupport::VersionPage(std::string(c.offered) + "|" + server_.Url("/package.bin")));
+        StartUpdater();
+        for (int i = 0; i < 3000 && !ShowedLine(upToDate); ++i) {
+            usleep(10000);
+        }
+        EXPECT_TRUE(ShowedLine(upToDate));
+        usleep(300000);
+        EXPECT_EQ(seen->count, 0);
+        EXPECT_FALSE(fs::exists(Download()));
+        EXPECT_FALSE(fs::exists(Package()));
+        EXPECT_FALSE(fs::exists(marker_));
+        EXPECT_TRUE(player.Alive());
+        EXPECT_TRUE(UpdaterAlive());
         fs::remove(shown_);
         kill(updater_, SIGKILL);
         waitpid(updater_, nullptr, 0);

@@ -242,8 +242,8 @@ TEST_F(UpdaterWindowTest, EachBranchOfTheDecisionShowsItsTextsAndControls) {
          true, true, true, true},
         {"10.0 over 9.0", testsupport::VersionPage("10.0|http://h/p"), "9.0", downloading.c_str(), "", true,
          true, true, true, true},
-        {"no configuration", testsupport::VersionPage("0.1|http://h/p"), nullptr, downloading.c_str(), "",
-         true, true, true, true, true},
+        {"no configuration", testsupport::VersionPage("0.1|http://h/p"), nullptr, upToDate.c_str(), "确定",
+         false, false, false, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -276,6 +276,49 @@ TEST_F(UpdaterWindowTest, EachBranchOfTheDecisionShowsItsTextsAndControls) {
               std::string("如果你确认你的网络是正常的，请移步") + defaults::kMakerSiteHost + " 手动下载");
     EXPECT_EQ(UpToDateText(),
               std::string("当前程序为最新版本，不需要更新，Quorvel") + defaults::kMakerSiteAddress);
+}
+
+// Before the player's first start there is no configuration, or the version in it is empty: the installed
+// release is the one the updater came with (0.1, the version the player records), so only a newer package
+// is downloaded, and the label names that version.
+TEST_F(UpdaterWindowTest, WithoutAnInstalledVersionOnlyAReleaseNewerThanTheUpdatersOwnDownloads) {
+    const std::string upToDate = UpToDateText();
+    const struct {
+        const char* what;
+        const char* installed;  // nullptr: no configuration file
+        const char* offered;
+        bool downloads;
+    } cases[] = {
+        {"no configuration, the same release", nullptr, "0.1", false},
+        {"no configuration, an older release", nullptr, "0.09", false},
+        {"an empty version, the same release", "", "0.1", false},
+        {"no configuration, a newer release", nullptr, "0.2", true},
+        {"an empty version, a newer release", "", "0.10.1", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(files::ToNativePath(kUpdaterConfigFile));
+        if (c.installed) {
+            Install(c.installed);
+            ASSERT_EQ(profile::GetPrivateProfileStringA("程序版本", "当前版本", "<none>", kUpdaterConfigFile),
+                      "");
+        }
+        Publish(testsupport::VersionPage(std::string(c.offered) + "|http://h/p"));
+        Start();
+        ASSERT_NE(driven_, nullptr);
+        EXPECT_EQ(driven_->tasks.size(), c.downloads ? 1u : 0u);
+        EXPECT_EQ(U().gUpdaterLocalVersion, "0.1");
+        if (c.downloads) {
+            EXPECT_EQ(Caption("当前版本标签"), "当前版本：0.1");
+            EXPECT_EQ(Caption("最新版本标签"), std::string("最新版本：") + c.offered);
+        } else {
+            EXPECT_EQ(Caption("实时信息标签"), upToDate);
+            EXPECT_EQ(Caption("按钮EX1"), "确定");
+        }
+        // The updater still writes no configuration.
+        EXPECT_EQ(fs::exists(files::ToNativePath(kUpdaterConfigFile)), c.installed != nullptr);
+        ReleaseUpdaterGlobals();
+    }
 }
 
 // The texts that name the maker's address show whole in their labels, the address on one line.
