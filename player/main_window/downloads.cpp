@@ -28,6 +28,7 @@ constexpr const char* kServiceFailed =
     "Quorvel服务器连接失败，这通常是服务器出现故障了，随后我们将建立你与软件工程师的QQ对话，建议你立即反馈给"
     "工程"
     "师，否则可能你下次打开依然不能下载";
+constexpr const char* kNameIsNoFile = "这首歌曲的名字不能用作文件名，无法下载";
 
 kit::MultiColumnList& Results() {
     return Main().Get<kit::MultiColumnList>(kResultList);
@@ -96,6 +97,7 @@ void OnSearchResultListCellClick(int row, int column) {
     const std::string name = RowDisplayName(row);
     // A name that cannot be one file of the songs folder is never tested, asked for or written.
     if (!IsOneFileName(name)) {
+        kit::MessageBox("Quorvel提示您", kNameIsNoFile);
         return;
     }
     if (SongIsDownloaded(name)) {
@@ -134,6 +136,7 @@ void OnDownloadButtonClick() {
     // The playing song's own hash: a right click on another entry changes the current entry, not the song.
     const std::string hash = G().gPlayingSongHash;
     if (!IsOneFileName(name)) {
+        kit::MessageBox("Quorvel提示您", kNameIsNoFile);
         return;
     }
     if (SongIsDownloaded(name)) {

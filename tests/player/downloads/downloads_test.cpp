@@ -28,6 +28,7 @@ const std::string kFailed =
     "Quorvel服务器连接失败，这通常是服务器出现故障了，随后我们将建立你与软件工程师的QQ对话，建议你立即反馈给"
     "工程"
     "师，否则可能你下次打开依然不能下载";
+const std::string kNameIsNoFile = "这首歌曲的名字不能用作文件名，无法下载";
 const std::string kChat = "tencent://Message/?Menu=YES&Uin=800088888&websiteName=sonaro.example.org";
 
 class DownloadsTest : public playertest::SoundPlayerTest {
@@ -199,8 +200,8 @@ TEST_F(DownloadsTest, FailedDownloadsLeaveNothingBehind) {
     EXPECT_TRUE(Results().CellPicture(1, 6) == darkMark_) << "downloaded picture on row 1";
 }
 
-// A name holding "/" is no file of the songs folder: nothing is asked, shown or written; the count row is no
-// song either.
+// A name holding "/" is no file of the songs folder: the user is told so, and nothing is asked, shown or
+// written; the count row is no song either, and its click says nothing.
 TEST_F(DownloadsTest, NamesThatAreNoFileAndTheCountRowDownloadNothing) {
     StartAndSearch();
     ASSERT_EQ(Results().CellText(3, 1), "AC/DC");
@@ -210,7 +211,9 @@ TEST_F(DownloadsTest, NamesThatAreNoFileAndTheCountRowDownloadNothing) {
     ClickDownloadCell(4);
     EXPECT_EQ(service_.Hits(kInfo), infoHits);
     EXPECT_TRUE(responder_->fileDialogs.empty());
-    EXPECT_TRUE(responder_->messageBoxes.empty());
+    ASSERT_EQ(responder_->messageBoxes.size(), 1u);
+    EXPECT_EQ(responder_->messageBoxes[0].title, "Quorvel提示您");
+    EXPECT_EQ(responder_->messageBoxes[0].text, kNameIsNoFile);
     EXPECT_TRUE(responder_->shownFiles.empty());
     EXPECT_TRUE(SongsFolder().empty());
     EXPECT_FALSE(std::filesystem::exists(files::ToNativePath("\\Sound\\音乐\\歌曲\\AC")));
@@ -246,6 +249,40 @@ TEST_F(DownloadsTest, DownloadButtonSavesThePlayingSong) {
     EXPECT_EQ(responder_->messageBoxes[0].text, kAlready);
     EXPECT_EQ(responder_->shownFiles,
               Strings{codepage::Utf8ToGbk(files::ToNativePath(SongFile("誠 - 歌2")).string())});
+}
+
+// The download button on a playing song whose name is no file of the songs folder (a "/" of its own, or a
+// "\" left by the service's escapes such as "\/"): the user is told so, and nothing is asked of the
+// service, shown or written.
+TEST_F(DownloadsTest, DownloadButtonRefusesANameThatIsNoFile) {
+    ServiceSong escaped = songs_[2];
+    escaped.hash = "D0WNE0123456789ABCDEF0123456789A";
+    escaped.singer = "AC\\/DC";
+    service_.AddSong(escaped);
+    const std::vector<std::string> names{Name(songs_[2]), Name(escaped)};
+    PutFile(kDefaultListFile, PlaylistText({songs_[2].hash, escaped.hash}, names));
+    StartPlayer();
+    kit::SuperButton& button = Main().Get<kit::SuperButton>("超级按钮_下载");
+    for (int entry = 1; entry <= 2; ++entry) {
+        SCOPED_TRACE(names[entry - 1]);
+        ASSERT_TRUE(playertest::DoubleClickItem(Main().Get<kit::IconList>("图标列表框_歌曲列表"), entry));
+        ASSERT_NE(G().gAudioEngine->IsActive(G().gMusicStream), 0);
+        ASSERT_EQ(G().gCurrentSongName, names[entry - 1]);
+        responder_->messageBoxes.clear();
+        responder_->fileAnswers.clear();
+        const std::size_t infoHits = service_.Hits(kInfo);
+        ConfirmDialog();
+        playertest::ClickButton(button);
+        ASSERT_EQ(responder_->messageBoxes.size(), 1u);
+        EXPECT_EQ(responder_->messageBoxes[0].title, "Quorvel提示您");
+        EXPECT_EQ(responder_->messageBoxes[0].text, kNameIsNoFile);
+        EXPECT_EQ(service_.Hits(kInfo), infoHits);
+        EXPECT_TRUE(responder_->fileDialogs.empty());
+        EXPECT_TRUE(responder_->shownFiles.empty());
+        EXPECT_TRUE(responder_->links.empty());
+        EXPECT_TRUE(SongsFolder().empty());
+        EXPECT_FALSE(std::filesystem::exists(files::ToNativePath("\\Sound\\音乐\\歌曲\\AC")));
+    }
 }
 
 // A title with a character that the desktop allows in file names ("?") downloads, and the song then counts
