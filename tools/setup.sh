@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Shared set-up of run.sh and test.sh: installs the Debian packages that are missing, configures and builds
-# into build/. Sourced, not run.
+# into build/ (run.sh only the program folder, test.sh everything). Sourced, not run.
 set -euo pipefail
 
 SONARO_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -33,7 +33,10 @@ sonaro_install_packages() {
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
 }
 
+# Configures, then builds the targets named (sonaro_build Sonaro sonaro_assets), or every target when none is.
 sonaro_build() {
     cmake -S "$SONARO_ROOT" -B "$SONARO_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-    cmake --build "$SONARO_BUILD" -j "${SONARO_JOBS:-$(nproc)}"
+    local targets=()
+    [ $# -gt 0 ] && targets=(--target "$@")
+    cmake --build "$SONARO_BUILD" -j "${SONARO_JOBS:-$(nproc)}" "${targets[@]}"
 }
