@@ -3,9 +3,9 @@
 //  1. one frame: SetText of a two-line lyric (the current line over the next, as the lyrics timer writes it)
 //     at the window's default size, which draws the frame and hands it to the window; `frames` times;
 //  2. the lyrics timer at its 1000 ms period while a 61-second song plays with a line every second and the
-//     desktop lyrics on: the window thread's CPU inside the ticks, and the whole process's CPU share over
-//     the same time with the timer on and with it stopped (the difference is what the timer and its redraws
-//     cost, paints included).
+//     desktop lyrics on: the window thread's CPU inside each tick, the repaints it asks for included (they
+//     run before the tick's time is taken), against the goal; and beside it the whole process's CPU share
+//     with the timer on and with it stopped, each a figure of its own.
 //
 //   lyrics_bench [frames] [seconds]     (defaults 300 and 12)
 #include <time.h>
@@ -124,6 +124,8 @@ int main(int argc, char** argv) {
     timer.On(kit::Event::Tick, [&](const kit::EventArgs&) {
         const double before = ThreadCpuMs();
         OnLyricsTimer();
+        // The panel's and the desktop window's repaints, counted with the tick that asked for them.
+        kit::DoEvents();
         tickCpu += ThreadCpuMs() - before;
         ++ticks;
     });
@@ -133,13 +135,14 @@ int main(int argc, char** argv) {
     timer.SetPeriod(0);
     const Share off = RunFor(seconds);
 
+    const double timerPercent = 100.0 * tickCpu / on.wallMs;
     std::printf(
-        "lyrics timer: %d ticks in %.1f s, %.3f ms CPU per tick, %.3f %% of one core inside the ticks\n",
-        ticks, on.wallMs / 1000.0, ticks > 0 ? tickCpu / ticks : 0.0, 100.0 * tickCpu / on.wallMs);
-    std::printf(
-        "process while the song plays: %.2f %% of one core with the timer, %.2f %% without; "
-        "timer and redraws %.2f %% (goal under 1 %%)\n",
-        on.processPercent, off.processPercent, on.processPercent - off.processPercent);
+        "lyrics timer: %d ticks in %.1f s, %.3f ms CPU per tick with its redraws, %.3f %% of one core "
+        "(goal under 1 %%: %s)\n",
+        ticks, on.wallMs / 1000.0, ticks > 0 ? tickCpu / ticks : 0.0, timerPercent,
+        timerPercent < 1.0 ? "met" : "NOT MET");
+    std::printf("process while the song plays: %.2f %% of one core with the timer, %.2f %% without\n",
+                on.processPercent, off.processPercent);
     std::printf("current line at the end: %s\n", shown.empty() ? "(none)" : "shown");
     G().gDesktopLyrics->Destroy();
     ReleaseGlobals();

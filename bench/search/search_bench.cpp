@@ -1,14 +1,15 @@
 // Search and play-list benchmark on the real main window (offscreen) in a copy of the program folder, with
 // the music service played by the in-process fake service on 127.0.0.1:
 //  - keyword to rows shown: the search button's handler from the click until the rows are painted, for 10
-//    and 50 songs; the answer's own fetch (request, transfer, conversion) is timed apart, so the time from
-//    the answer's arrival to the rows shown is what is left;
-//  - hostile answers against their goal (arrival to rows shown within 100 ms, the player's memory within
-//    +50 MiB): a 1 MB answer holding a 256 KB name, 150 000 small entries (15 MB) for a page of ten, and 800
-//    real entries for the longest page; the memory is the growth of the resident set's peak over the
-//    resident set before the answer's searches;
+//    and 50 songs, and within the same search the time from the answer's last byte to the rows shown;
+//  - hostile answers against their goal (the answer's last byte to rows shown within 100 ms, the player's
+//    memory within +50 MiB): a 1 MB answer holding a 256 KB name, 150 000 small entries (15 MB) for a page
+//    of ten, and 800 real entries for the longest page; the memory is the growth of the resident set's peak
+//    over the resident set before the answer's searches;
 //  - a 10 000-entry default list: loading its file, showing it (the tab and its node opened, painted) and
 //    saving it.
+// The arrival of the answer's last byte is read from the network layer's clock (see ArrivalClock) inside
+// each search, so every figure is one real duration of one search, never a difference of separate runs.
 //
 //   search_bench [trials]     (default 30)
 #include <signal.h>
@@ -17,6 +18,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -31,6 +34,7 @@
 #include "platform/files/files.h"
 #include "platform/kit/runtime.h"
 #include "platform/net/calls.h"
+#include "platform/net/transport.h"
 #include "player/globals.h"
 #include "player/main_window/main_window.h"
 #include "player/main_window/online_search.h"
@@ -59,6 +63,44 @@ double TimeMs(F&& work) {
     const long long start = bench::NowNs();
     work();
     return (bench::NowNs() - start) / 1e6;
+}
+
+using SteadyClock = std::chrono::steady_clock;
+
+long long Ns(SteadyClock::time_point at) {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(at.time_since_epoch()).count();
+}
+
+// The network layer's clock, which notes when it was last read. The transport reads its clock as each piece
+// of a body arrives and not again once the last piece is in, and nothing after the answer's read reads it:
+// after a search, the last reading is the arrival of the answer's last byte.
+std::atomic<long long> gLastNetReadingNs{0};
+
+SteadyClock::time_point ArrivalClock() {
+    const SteadyClock::time_point now = SteadyClock::now();
+    gLastNetReadingNs = Ns(now);
+    return now;
+}
+
+// One search, timed from its start and from its answer's last byte to the rows shown, in milliseconds.
+struct Trial {
+    double whole = 0;
+    double afterArrival = -1;  // stays negative when no answer arrived within the search
+};
+
+template <class F>
+Trial TimeSearch(F&& search) {
+    const long long start = Ns(SteadyClock::now());
+    gLastNetReadingNs = 0;
+    search();
+    const long long shown = Ns(SteadyClock::now());
+    const long long arrival = gLastNetReadingNs.load();
+    Trial trial;
+    trial.whole = (shown - start) / 1e6;
+    if (arrival >= start && arrival <= shown) {
+        trial.afterArrival = (shown - arrival) / 1e6;
+    }
+    return trial;
 }
 
 // Small entries of the service's fields that the search reads, about 100 bytes each (150 000: 15 MB).
@@ -155,6 +197,8 @@ int main(int argc, char** argv) {
     setenv(defaults::kServiceBaseVariable, server.BaseUrl().c_str(), 1);
     setenv(defaults::kProbeUrlVariable, server.Url("/").c_str(), 1);
 
+    net::SetClock(ArrivalClock);
+
     kit::EnsureApplication(argc, argv);
     files::SetProgramFolder(copy.Program());
     InitGlobals();
@@ -173,36 +217,34 @@ int main(int argc, char** argv) {
         service.SetCatalogue(testsupport::NumberedSongs(songs));
         box.SetCaption("歌");
         const std::string pageSize = std::to_string(songs);
-        std::vector<double> total, fetch;
+        std::vector<double> total, arrival;
         for (int t = 0; t < trials; ++t) {
-            fetch.push_back(TimeMs([&] { net::HttpReadFile(SearchAddress("歌", pageSize)); }));
             if (songs == 50) {
                 ParseSearchResults("");
             }
-            total.push_back(TimeMs([&] {
+            const Trial trial = TimeSearch([&] {
                 (songs == 10 ? static_cast<kit::Control&>(searchButton) : strongButton)
                     .Raise(kit::Event::Click);
                 results.Redraw();
-            }));
-            if (results.RowCount() != songs + 1) {
-                std::fprintf(stderr, "expected %d rows, got %d\n", songs + 1, results.RowCount());
+            });
+            if (results.RowCount() != songs + 1 || trial.afterArrival < 0) {
+                std::fprintf(stderr, "expected %d rows after an answer, got %d\n", songs + 1,
+                             results.RowCount());
                 ReleaseGlobals();
                 return 1;
             }
+            total.push_back(trial.whole);
+            arrival.push_back(trial.afterArrival);
         }
-        const Stats all = Summary(total);
-        const Stats answer = Summary(fetch);
         char label[80];
         std::snprintf(label, sizeof label, "%d songs: keyword to rows shown", songs);
-        Print(label, all);
-        std::snprintf(label, sizeof label, "%d songs: fetching the answer alone", songs);
-        Print(label, answer);
-        std::printf("  %d songs: answer's arrival to rows shown (medians) %.2f ms\n", songs,
-                    all.median - answer.median);
+        Print(label, Summary(total));
+        std::snprintf(label, sizeof label, "%d songs: answer's last byte to rows shown", songs);
+        Print(label, Summary(arrival));
     }
 
-    // Hostile answers, each against its goal. "Fetching the answer alone" is the transfer of its bytes; what
-    // follows their arrival (conversion, cutting, rows, painting) is the rest.
+    // Hostile answers, each against its goal: what follows the arrival of the answer's last byte (conversion,
+    // cutting, rows, painting), timed inside each search.
     struct Hostile {
         const char* name;
         const char* keyword;  // picks the answer
@@ -217,46 +259,50 @@ int main(int argc, char** argv) {
     setenv(defaults::kServiceBaseVariable, hostileService.base.c_str(), 1);
     setenv(defaults::kProbeUrlVariable, (hostileService.base + "/").c_str(), 1);
     std::printf(
-        "hostile answers (%d trials each; goal: arrival to rows shown <= 100 ms, memory <= +50 MiB):\n",
+        "hostile answers (%d trials each; goal: the answer's last byte to rows shown <= 100 ms, memory <= "
+        "+50 MiB):\n",
         trials);
     for (const Hostile& h : hostile) {
         box.SetCaption(h.keyword);
         const bool longestPage = std::string_view(h.pageSize) == "800";
         ParseSearchResults("");
+        // The answer's size, read once before the trials (outside the memory measured).
+        const std::size_t answerBytes = net::HttpReadFile(SearchAddress(h.keyword, h.pageSize)).size();
         const long residentBefore = bench::ResidentKb();
         bench::ResetPeakResident();
-        std::vector<double> total, fetch;
-        std::size_t answerBytes = 0;
+        std::vector<double> total, arrival;
         for (int t = 0; t < trials; ++t) {
-            fetch.push_back(TimeMs(
-                [&] { answerBytes = net::HttpReadFile(SearchAddress(h.keyword, h.pageSize)).size(); }));
             if (longestPage) {
                 // The longest page is the last search-again step: its prompt stands on the count row.
                 searchButton.Raise(kit::Event::Click);
                 results.SetCellText(results.RowCount(), 3, SitePrompt());
             }
-            total.push_back(TimeMs([&] {
+            const Trial trial = TimeSearch([&] {
                 if (longestPage) {
                     OnSearchResultListDoubleClick(results.RowCount());
                 } else {
                     searchButton.Raise(kit::Event::Click);
                 }
                 results.Redraw();
-            }));
-            if (results.RowCount() != h.rows + 1) {
-                std::fprintf(stderr, "%s: expected %d rows, got %d\n", h.name, h.rows + 1,
+            });
+            if (results.RowCount() != h.rows + 1 || trial.afterArrival < 0) {
+                std::fprintf(stderr, "%s: expected %d rows after an answer, got %d\n", h.name, h.rows + 1,
                              results.RowCount());
                 StopHostileService(hostileService);
                 ReleaseGlobals();
                 return 1;
             }
+            total.push_back(trial.whole);
+            arrival.push_back(trial.afterArrival);
         }
-        const double arrival = Summary(total).median - Summary(fetch).median;
+        const Stats shown = Summary(arrival);
         const double grewMiB = (bench::PeakResidentKb() - residentBefore) / 1024.0;
-        std::printf("  %-30s arrival to rows shown %7.2f ms (%s)   memory %+6.1f MiB (%s)\n", h.name, arrival,
-                    arrival <= 100.0 ? "met" : "NOT MET", grewMiB, grewMiB <= 50.0 ? "met" : "NOT MET");
-        std::printf("  %-30s (the answer, %.1f MB, arrives in %.2f ms)\n", "", answerBytes / 1e6,
-                    Summary(fetch).median);
+        std::printf(
+            "  %-30s last byte to rows shown median %7.2f ms (%s), max %7.2f ms   memory %+6.1f MiB (%s)\n",
+            h.name, shown.median, shown.median <= 100.0 ? "met" : "NOT MET", shown.max, grewMiB,
+            grewMiB <= 50.0 ? "met" : "NOT MET");
+        std::printf("  %-30s (the answer, %.1f MB; keyword to rows shown median %.2f ms)\n", "",
+                    answerBytes / 1e6, Summary(total).median);
     }
     StopHostileService(hostileService);
 
