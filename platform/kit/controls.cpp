@@ -547,6 +547,12 @@ void IconList::ElementTemplateRect(int element, int& left, int& top, int& width,
     width = rect.width();
     height = rect.height();
 }
+void IconList::SetElementTemplateRect(int element, int left, int top, int width, int height) {
+    if (InRange(element, impl_->templates.size())) {
+        impl_->templates[element - 1].rect = QRect(left, top, width, height);
+        Relayout(*impl_);
+    }
+}
 void IconList::SetItemSize(int width, int height) {
     impl_->itemSize = QSize(width, height);
     Relayout(*impl_);

@@ -231,6 +231,9 @@ class IconList : public Control {
     bool ElementTemplateCentred(int element) const;
     ElementKind ElementTemplateKind(int element) const;
     void ElementTemplateRect(int element, int& left, int& top, int& width, int& height) const;
+    // Moves and sizes an element of every item. A text longer than its element (or than the part of it
+    // that the list shows) ends with "…"; a centred one then keeps its start.
+    void SetElementTemplateRect(int element, int left, int top, int width, int height);
 
     void SetItemSize(int width, int height);
     Size ItemSize() const;

@@ -11,6 +11,7 @@
 
 #include "platform/kit/internal/qt_text.h"
 #include "platform/kit/internal/seams.h"
+#include "platform/kit/internal/widgets.h"
 #include "platform/kit/runtime.h"
 
 namespace kit {
@@ -36,8 +37,11 @@ int MessageBox(std::string_view title, std::string_view text, const std::vector<
     dialog.setWindowTitle(detail::ToQt(title));
     dialog.setMinimumWidth(320);
     auto* layout = new QVBoxLayout(&dialog);
-    auto* label = new QLabel(detail::ToQtDisplay(text), &dialog);
+    // The kit's label, so a text of several lines keeps gaps between them.
+    auto* label = new detail::LabelWidget(detail::ToQtDisplay(text), &dialog);
+    label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
+    label->SetAsksForLineGaps(true);
     label->setMinimumHeight(48);
     layout->addWidget(label);
     auto* row = new QHBoxLayout();

@@ -90,9 +90,10 @@ struct ControlSpec {
     int width = 0;
     int height = 0;
     std::string caption;
-    bool visible = true;     // false: the control starts hidden (a pop-up that code shows)
-    bool multiLine = false;  // edit boxes: several lines of text
-    int fontPixels = 0;      // the size of the control's font in pixels; 0: the kit's default
+    bool visible = true;      // false: the control starts hidden (a pop-up that code shows)
+    bool multiLine = false;   // edit boxes: several lines of text
+    int fontPixels = 0;       // the size of the control's font in pixels; 0: the kit's default
+    bool textMiddle = false;  // labels: the text stands in the middle of the height, as a field's text does
 };
 
 // A pop-up menu of a form. Items are named by their designed caption; "-" is a separator. An item of level 2

@@ -82,7 +82,7 @@ QWidget* MakeWidget(ControlImpl* impl, QWidget* parent) {
             auto* label = new detail::LabelWidget(detail::ToQtDisplay(impl->caption), parent);
             label->setTextFormat(Qt::PlainText);
             label->setWordWrap(true);
-            label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            label->setAlignment(Qt::AlignLeft | (impl->textMiddle ? Qt::AlignVCenter : Qt::AlignTop));
             widget = label;
             break;
         }
@@ -392,6 +392,7 @@ Window::Window(const Form& form) : impl_(std::make_unique<WindowImpl>()) {
         impl->container = spec.container;
         impl->caption = spec.caption;
         impl->multiLine = spec.multiLine;
+        impl->textMiddle = spec.textMiddle;
         impl->window = impl_.get();
         impl->geometry = QRect(spec.left, spec.top, spec.width, spec.height);
         QWidget* parent = root;

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "platform/codepage/codepage.h"
@@ -321,6 +322,12 @@ void BuildListTree() {
     list.SetWidth(tree.Width() - 10);
     list.SetLeft(0);
     list.SetItemSize(list.Width(), kItemHeight);
+    // The name takes the rest of the row, so a long one shows as far as the row goes before its "…".
+    int left = 0, top = 0, width = 0, height = 0;
+    list.ElementTemplateRect(kTextElement, left, top, width, height);
+    if (list.ElementTemplateCount() >= kTextElement) {
+        list.SetElementTemplateRect(kTextElement, left, top, std::max(0, list.Width() - left), height);
+    }
     kit::TreeList::RowTemplate root;
     root.height = kRootRowHeight;
     root.textLeft = 20;

@@ -8,6 +8,13 @@ std::string Ruled(const char* text) {
     return std::string(text) + "  " + std::string(55, '-');
 }
 
+// The caption of a field of its own height on its left: its text stands on the field's line.
+kit::ControlSpec FieldCaption(const char* name, const char* container, int left, int top, const char* text) {
+    kit::ControlSpec spec{kit::Kind::Label, name, container, left, top, 66, 30, text};
+    spec.textMiddle = true;
+    return spec;
+}
+
 kit::Form BuildSettingsWindowForm() {
     using kit::Kind;
     kit::Form form;
@@ -36,13 +43,13 @@ kit::Form BuildSettingsWindowForm() {
         {Kind::RadioButton, "单选框_不退出", kGeneral, 44, 190, 256, 40, "最小化到系统托盘，不退出程序"},
         {Kind::RadioButton, "单选框_退出", kGeneral, 44, 242, 256, 40, "退出程序"},
         {Kind::GroupBox, kFolders, "", 464, 184, 120, 115, ""},
-        {Kind::Label, "标签EX1", kFolders, 44, 46, 66, 30, "下载目录："},
+        FieldCaption("标签EX1", kFolders, 44, 46, "下载目录："),
         {Kind::EditBox, "编辑框_下载目录", kFolders, 116, 46, 300, 30, ""},
         {Kind::Button, "按钮EX1", kFolders, 424, 46, 78, 30, "更改目录"},
-        {Kind::Label, "标签EX2", kFolders, 44, 93, 66, 30, "缓存目录："},
+        FieldCaption("标签EX2", kFolders, 44, 93, "缓存目录："),
         {Kind::EditBox, "编辑框_缓存目录", kFolders, 116, 93, 300, 30, ""},
         {Kind::Button, "按钮EX2", kFolders, 424, 93, 78, 30, "更改目录"},
-        {Kind::Label, "标签EX7", kFolders, 44, 137, 66, 30, "缓存大小："},
+        FieldCaption("标签EX7", kFolders, 44, 137, "缓存大小："),
         {Kind::EditBox, "编辑框_缓存大小", kFolders, 116, 137, 300, 30, ""},
         {Kind::Button, "按钮EX8", kFolders, 424, 137, 78, 30, "手动清理"},
         {Kind::GroupBox, kHotkeys, "", 24, 80, 448, 320, ""},
@@ -53,7 +60,7 @@ kit::Form BuildSettingsWindowForm() {
         {Kind::Label, "标签EX5", kUpdate, 61, 248, 203, 32, "服务器版本："},
         {Kind::Button, "按钮EX3", kUpdate, 380, 296, 124, 32, "手动检查更新"},
         {Kind::GroupBox, kAudio, "", 472, 72, 192, 160, ""},
-        {Kind::Label, "标签EX6", kAudio, 44, 46, 66, 30, "音频输出："},
+        FieldCaption("标签EX6", kAudio, 44, 46, "音频输出："),
         {Kind::ComboBox, "组合框_播放通道", kAudio, 144, 46, 300, 30, ""},
         {Kind::EditBox, "编辑框EX5", kAudio, 9, 88, 534, 264, AudioAdviceText(), true, true},
         {Kind::Button, "按钮EX5", "", 344, 432, 112, 32, "恢复默认设置"},

@@ -42,6 +42,7 @@ struct ControlImpl {
     std::string caption;
     std::uint32_t textColour = 0;
     bool multiLine = false;
+    bool textMiddle = false;
     std::map<Event, Handler> handlers;
 
     // Picture controls.

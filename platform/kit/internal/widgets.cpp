@@ -379,13 +379,38 @@ std::vector<QString> LabelWidget::ShownLines() const {
     return LinesFor(TextArea().width());
 }
 
+namespace {
+qreal LinesHeight(const std::vector<QString>& lines, const QFont& font) {
+    qreal total = 0;
+    for (const QString& line : lines) {
+        total += LineHeight(line, font);
+    }
+    return total;
+}
+}  // namespace
+
+int LabelWidget::FullLineGap() const {
+    return static_cast<int>(std::lround(QFontMetricsF(font()).height() / 3));
+}
+
+int LabelWidget::LineGapFor(const std::vector<QString>& lines, int height) const {
+    if (lines.size() < 2) {
+        return 0;
+    }
+    const qreal room = height - LinesHeight(lines, font());
+    const int gaps = static_cast<int>(lines.size()) - 1;
+    return std::clamp(static_cast<int>(std::floor(room / gaps)), 0, FullLineGap());
+}
+
+int LabelWidget::ShownLineGap() const {
+    return LineGapFor(ShownLines(), TextArea().height());
+}
+
 int LabelWidget::heightForWidth(int width) const {
     const int frame = height() - TextArea().height();
-    qreal total = 0;
-    for (const QString& line : LinesFor(width - (this->width() - TextArea().width()))) {
-        total += LineHeight(line, font());
-    }
-    return static_cast<int>(std::ceil(total)) + frame;
+    const std::vector<QString> lines = LinesFor(width - (this->width() - TextArea().width()));
+    const int gaps = asksForLineGaps_ ? FullLineGap() * (static_cast<int>(lines.size()) - 1) : 0;
+    return static_cast<int>(std::ceil(LinesHeight(lines, font()))) + gaps + frame;
 }
 
 void LabelWidget::paintEvent(QPaintEvent*) {
@@ -393,8 +418,14 @@ void LabelWidget::paintEvent(QPaintEvent*) {
     painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, foregroundRole()));
     const QRect area = TextArea();
     painter.setClipRect(area);
+    const std::vector<QString> lines = ShownLines();
+    const int gap = LineGapFor(lines, area.height());
     qreal y = area.top();
-    for (const QString& line : ShownLines()) {
+    if (alignment() & Qt::AlignVCenter) {
+        const qreal used = LinesHeight(lines, font()) + gap * (static_cast<qreal>(lines.size()) - 1);
+        y += std::max<qreal>(0, std::floor((area.height() - used) / 2));
+    }
+    for (const QString& line : lines) {
         QTextLayout layout(line, font());
         layout.beginLayout();
         QTextLine shown = layout.createLine();
@@ -403,7 +434,7 @@ void LabelWidget::paintEvent(QPaintEvent*) {
         }
         layout.endLayout();
         layout.draw(&painter, QPointF(area.left(), y));
-        y += shown.isValid() ? shown.height() : QFontMetricsF(font()).height();
+        y += (shown.isValid() ? shown.height() : QFontMetricsF(font()).height()) + gap;
         if (y >= area.bottom() + 1) {
             break;
         }
@@ -690,6 +721,28 @@ int IconListWidget::ElementAt(int item, const QPoint& pos) const {
     return 0;
 }
 
+void IconListWidget::DrawElementText(QPainter& painter, const QRect& element, bool centred,
+                                     const QString& text) const {
+    // What the view shows of the element: an item may reach under the scroll bar.
+    QRect room = element.intersected(QRect(
+        element.left(), element.top(), std::max(0, viewport()->width() - element.left()), element.height()));
+    // A centred caption lies on a pad or a button: it keeps off the edges.
+    if (centred) {
+        room.adjust(kCaptionInset, 0, -kCaptionInset, 0);
+    }
+    if (room.width() <= 0) {
+        return;
+    }
+    const QFontMetrics metrics = painter.fontMetrics();
+    if (metrics.horizontalAdvance(text) <= room.width()) {
+        painter.drawText(room, Qt::AlignVCenter | (centred ? Qt::AlignHCenter : Qt::AlignLeft), text);
+        return;
+    }
+    // Too long: its start and as much as fits, then "…", never half a character.
+    painter.drawText(room, Qt::AlignVCenter | Qt::AlignLeft,
+                     metrics.elidedText(text, Qt::ElideRight, room.width()));
+}
+
 void IconListWidget::paintEvent(QPaintEvent*) {
     QPainter painter(viewport());
     for (int i = 0; i < static_cast<int>(impl_->items.size()); ++i) {
@@ -708,8 +761,7 @@ void IconListWidget::paintEvent(QPaintEvent*) {
             }
             if (!elements[e].text.empty()) {
                 painter.setPen(QColor(30, 30, 30));
-                const Qt::Alignment across = impl_->templates[e].centred ? Qt::AlignHCenter : Qt::AlignLeft;
-                painter.drawText(rect, Qt::AlignVCenter | across, ToQt(elements[e].text));
+                DrawElementText(painter, rect, impl_->templates[e].centred, ToQt(elements[e].text));
             }
         }
     }

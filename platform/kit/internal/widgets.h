@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QObject>
+#include <QPainter>
 #include <QPersistentModelIndex>
 #include <QStyledItemDelegate>
 #include <QTreeWidget>
@@ -82,20 +83,33 @@ class FormWidget : public QWidget {
 // A label of the kit. Its lines wrap at spaces and between Chinese characters but never inside a run of
 // letters, digits and signs, so an address ("https://host/path"), a path or a time ("01:05/03:27") stays
 // on one line, where plain line breaking would cut it after a "/" or a "-".
+// The kit's text has lines as tall as its glyphs, so lines one under the other would touch: the label
+// leaves a gap of a third of a line between them, as much of it as its height has room for (a form's label
+// keeps the height the form gives it). Its text stands at the top, or in the middle when aligned so.
 class LabelWidget : public QLabel {
   public:
     using QLabel::QLabel;
     // The lines as the label shows them at its present width.
     std::vector<QString> ShownLines() const;
+    // The gap the label leaves between two of its lines at its present size, in pixels.
+    int ShownLineGap() const;
+    // The gap between lines where the label's height has room for it.
+    int FullLineGap() const;
     bool hasHeightForWidth() const override { return true; }
+    // The least height that shows every line (lines closer together than their full gap where needed), or,
+    // for a label that asks for its gaps (one laid out by a layout, as in a message box), the height that
+    // shows them with their full gaps.
     int heightForWidth(int width) const override;
+    void SetAsksForLineGaps(bool on) { asksForLineGaps_ = on; }
 
   protected:
     void paintEvent(QPaintEvent* event) override;
 
   private:
     std::vector<QString> LinesFor(int textWidth) const;
+    int LineGapFor(const std::vector<QString>& lines, int height) const;
     QRect TextArea() const;
+    bool asksForLineGaps_ = false;
 };
 
 // A drop-down list whose closed box shows a name too long for it shortened with "…" rather than cut off in
@@ -203,6 +217,10 @@ class IconListWidget : public QAbstractScrollArea {
     void scrollContentsBy(int dx, int dy) override;
 
   private:
+    // The room a centred caption leaves at each side of its element.
+    static constexpr int kCaptionInset = 3;
+    // A text element's text in its element (viewport coordinates).
+    void DrawElementText(QPainter& painter, const QRect& element, bool centred, const QString& text) const;
     QSize CellSize() const;
     QRect ItemRect(int index) const;  // from 1, in viewport coordinates
     int Columns() const;

@@ -241,8 +241,10 @@ TEST_F(StartupTest, ResultColumnsTemplatesTimerTooltipAndTray) {
     songs.ElementTemplateRect(1, l, t, w, h);
     EXPECT_EQ((std::vector<int>{l, t, w, h}), (std::vector<int>{10, 8, 20, 20}));
     EXPECT_EQ(songs.ElementTemplateKind(1), kit::IconList::ElementKind::Picture);
+    // The name takes the rest of the row.
     songs.ElementTemplateRect(2, l, t, w, h);
-    EXPECT_EQ((std::vector<int>{l, t, w, h}), (std::vector<int>{32, 0, 150, 32}));
+    ASSERT_GT(songs.ItemSize().width, 32 + 150);
+    EXPECT_EQ((std::vector<int>{l, t, w, h}), (std::vector<int>{32, 0, songs.ItemSize().width - 32, 32}));
 
     EXPECT_EQ(Main().Get<kit::Timer>("时钟_歌词").Period(), 10000);
     EXPECT_EQ(Main().Get<kit::Timer>("时钟_播放进度").Period(), 0);
