@@ -1,8 +1,11 @@
 // The main window's left panel on a real X screen: the test starts its own virtual X server (Xvfb), shows
 // the real main window there, drives it with real mouse and key events, and reads what the screen shows. A
 // list heading keeps its red text when it is clicked; the list tree and the song list show the same
-// see-through panel as the right panel at every transparency and in every look; the song list shows a whole
-// scroll bar or none. Skips itself where Xvfb is missing.
+// see-through panel as the right panel at every transparency and in every look, and so does the lyrics
+// panel, whose lines have no frames or fields; the song list shows a whole scroll bar or none and makes room
+// for every entry added (from the fake music service's results on 127.0.0.1) or deleted. Skips itself where
+// Xvfb is missing.
+//
 // Mouse input goes through the window system's path, as on a desktop: a double-click is a press, a release
 // and a second press that Qt turns into a double-click.
 #define QTEST_QPA_MOUSE_HANDLING
