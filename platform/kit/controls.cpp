@@ -384,6 +384,21 @@ void EditBox::SetTransparency(int value) {
     }
 }
 
+bool EditBox::Framed() const {
+    if (auto* text = As<QPlainTextEdit>(*impl_)) {
+        return text->frameShape() != QFrame::NoFrame;
+    }
+    auto* edit = As<QLineEdit>(*impl_);
+    return !edit || edit->hasFrame();
+}
+void EditBox::SetFramed(bool framed) {
+    if (auto* edit = As<QLineEdit>(*impl_)) {
+        edit->setFrame(framed);
+    } else if (auto* text = As<QPlainTextEdit>(*impl_)) {
+        text->setFrameShape(framed ? QFrame::StyledPanel : QFrame::NoFrame);
+    }
+}
+
 // --- Group box -------------------------------------------------------------------------------------------
 
 int GroupBox::Transparency() const {

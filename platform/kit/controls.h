@@ -137,6 +137,10 @@ class EditBox : public Control {
     // outside are clamped.
     int Transparency() const;
     void SetTransparency(int value);
+    // Whether the box draws its frame (the default). A box that shows a line of text among others, not a
+    // field to type into, has none.
+    bool Framed() const;
+    void SetFramed(bool framed);
 
   protected:
     using Control::Control;

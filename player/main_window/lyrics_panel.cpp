@@ -118,6 +118,15 @@ void AttachLyricsHandlers(kit::Window& window) {
     });
 }
 
+void LayLyricLinesOnTheirPanel(kit::Window& window) {
+    window.Get<kit::GroupBox>("分组框_歌词").SetTransparency(0);
+    for (const char* box : kLyricBoxesTopDown) {
+        kit::EditBox& line = window.Get<kit::EditBox>(box);
+        line.SetTransparency(0);
+        line.SetFramed(false);
+    }
+}
+
 std::string LyricsFilePath(std::string_view folder, std::string_view displayName) {
     if (!IsOneFileName(displayName)) {
         return {};

@@ -10,6 +10,9 @@ class Window;
 
 // Binds the lyrics timer, the full-lyrics tab and the desktop-lyrics button of the main window.
 void AttachLyricsHandlers(kit::Window& window);
+// The lyrics panel and its ten lines lie on the left panel and show it through them, as the song list does,
+// so the left panel's transparency is theirs; the lines read as lines of text, with no frame or field.
+void LayLyricLinesOnTheirPanel(kit::Window& window);
 
 // A tick of 时钟_歌词: parses the playing song's lyrics file when new lyrics were loaded (or the lyric state
 // was reset) since the last parse; otherwise follows the play position to the current line and fills the

@@ -18,6 +18,7 @@ MainWindow::MainWindow() : window_(MainWindowForm()) {
         {{"皮肤", Role::Custom}, {"设置", Role::Custom}, {"最小化", Role::Minimise}, {"关闭", Role::Close}});
     // The mode buttons show the light mode pictures in every look: their pop-up is dark, so they read.
     window_.Get<kit::GroupBox>("分组框_播放模式").SetBackgroundColour(kModePopupColour);
+    LayLyricLinesOnTheirPanel(window_);
     AttachHandlers();
 }
 

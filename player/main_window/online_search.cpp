@@ -506,6 +506,7 @@ void OnSearchResultListIconClick(int row, int column) {
     kit::IconList& songs = Main().Get<kit::IconList>("图标列表框_歌曲列表");
     const int item = songs.AddItem();
     songs.SetElementText(item, 2, G().gDefaultListNames.back());
+    FitSongListToItems();
     SavePlaylistFile(kDefaultListFile);
 }
 

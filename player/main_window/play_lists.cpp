@@ -31,6 +31,8 @@ constexpr int kTextElement = 2;
 constexpr int kItemHeight = 32;
 constexpr int kMaxSongListHeight = 349;
 constexpr int kRootRowHeight = 30;
+// The frame style of the transparent look.
+constexpr int kTransparentLook = 5;
 
 // A list file larger than this is no list of this program; it is left alone like one with a wrong header.
 constexpr std::uintmax_t kMaxListFileBytes = 64u * 1024 * 1024;
@@ -440,22 +442,19 @@ void ClampSongListHeight() {
     }
 }
 
+void FitSongListToItems() {
+    kit::IconList& list = SongList();
+    list.SetHeight(std::min(list.ItemCount() * kItemHeight + kItemHeight, kMaxSongListHeight));
+    if (Main().Window().Skin().Look() == kTransparentLook) {
+        list.SetScrollBarMode(1);
+    } else {
+        ClampSongListHeight();
+    }
+    Tree().SetChildRowHeight(list.Height());
+}
+
 void AddSearchResultToDefaultList() {
     kit::IconList& list = SongList();
-    const int count = list.ItemCount();
-    const int look = Main().Window().Skin().Look();
-    if (look == 7) {
-        if (list.Height() < 300) {
-            list.SetScrollBarMode(3);
-            list.SetHeight(count * kItemHeight + kItemHeight);
-        } else if (list.Height() >= kMaxSongListHeight) {
-            list.SetHeight(kMaxSongListHeight);
-            list.SetScrollBarMode(2);
-        }
-    } else if (look == 5) {
-        list.SetScrollBarMode(1);
-    }
-
     const int row = G().gChosenResultRow;
     const std::vector<std::string>& results = G().gSearchResultHashes;
     if (row < 1 || row > static_cast<int>(results.size())) {
@@ -476,6 +475,7 @@ void AddSearchResultToDefaultList() {
         return;
     }
     if (const int found = FindHash(G().gDefaultListHashes, hash); found != 0) {
+        FitSongListToItems();
         PlaySongListItem(found);
         return;
     }
@@ -483,6 +483,8 @@ void AddSearchResultToDefaultList() {
     AppendToDefaultList(hash, name);
     const int item = list.AddItem();
     list.SetElementText(item, kTextElement, G().gDefaultListNames.back());
+    // Sized by the items it holds now, the new one included.
+    FitSongListToItems();
     SavePlaylistFile(kDefaultListFile);
     PlaySongListItem(list.ItemCount());
 }

@@ -55,6 +55,10 @@ void OnListTreeNodeClick(int node);
 void FillSongList(std::string_view listName);
 void ShowEmptyListPlaceholders();
 void ClampSongListHeight();
+// After an entry joined or left the shown list: the song list makes room for every item it now holds (one
+// row more, up to its cap, beyond which it scrolls) and the next heading of the tree moves below it. The
+// transparent look keeps its list without a scroll bar.
+void FitSongListToItems();
 void AddSearchResultToDefaultList();
 void ScrollSongListToCurrent();
 void OnSongListClick(int item);

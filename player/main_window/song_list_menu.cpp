@@ -17,10 +17,8 @@ namespace {
 
 constexpr const char* kMenu = "列表歌曲操作";
 constexpr const char* kSongList = "图标列表框_歌曲列表";
-constexpr const char* kTree = "树形列表框_菜单";
 constexpr const char* kSeparator = " - ";
 constexpr int kTextElement = 2;
-constexpr int kRowHeight = 32;
 
 kit::IconList& SongList() {
     return Main().Get<kit::IconList>(kSongList);
@@ -70,7 +68,6 @@ void OnSongListRightClick(int item) {
 
 void OnDeleteSongMenuClick() {
     kit::IconList& list = SongList();
-    const int height = list.Height();
     const OpenList open = ExpandedList();
     const int index = G().gMenuSongIndex;
     if (open.hashes && index >= 1 && index <= static_cast<int>(open.hashes->size())) {
@@ -80,8 +77,8 @@ void OnDeleteSongMenuClick() {
         }
     }
     list.DeleteItem(index);
-    list.SetHeight(height - kRowHeight);
-    Main().Get<kit::TreeList>(kTree).SetChildRowHeight(list.Height());
+    // Sized by the items left: one row less while the list fits, still at its cap while it scrolls.
+    FitSongListToItems();
     if (open.file) {
         SavePlaylistFile(open.file);
     }

@@ -1,8 +1,14 @@
 // The main window's left panel on a real X screen: the test starts its own virtual X server (Xvfb), shows
 // the real main window there, drives it with real mouse and key events, and reads what the screen shows. A
 // list heading keeps its red text when it is clicked; the list tree and the song list show the same
-// see-through panel as the right panel at every transparency and in every look; the song list shows a whole
-// scroll bar or none. Skips itself where Xvfb is missing.
+// see-through panel as the right panel at every transparency and in every look, and so does the lyrics
+// panel, whose lines have no frames or fields; the song list shows a whole scroll bar or none and makes room
+// for every entry added (from the fake music service's results on 127.0.0.1) or deleted. Skips itself where
+// Xvfb is missing.
+//
+// Mouse input goes through the window system's path, as on a desktop: a double-click is a press, a release
+// and a second press that Qt turns into a double-click.
+#define QTEST_QPA_MOUSE_HANDLING
 #include <QApplication>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -17,9 +23,13 @@
 #include "platform/kit/internal/widgets.h"
 #include "player/main_window/play_lists.h"
 #include "player/skin_window/skin_window.h"
+#include "services/defaults/defaults.h"
+#include "tests/player/list_input.h"
 #include "tests/player/qt_input.h"
 #include "tests/player/song_lists.h"
 #include "tests/player/sound_fixture.h"
+#include "tests/support/fake_server.h"
+#include "tests/support/search_service.h"
 #include "tests/support/x_server.h"
 
 namespace {
@@ -465,3 +475,230 @@ TEST_F(LookScreenTest, AClickedCellOfAListShowsNoFocusFrame) {
         EXPECT_EQ(frame, 0) << "edge pixels unlike the cell";
     }
 }
+
+// --- The lyrics panel ------------------------------------------------------------------------------------
+
+namespace {
+
+// The lyrics panel lies on the left panel: at every transparency it shows what the left panel shows, as the
+// right panel does, and its lines are text on that panel, with no frame or field of their own.
+TEST_F(LookScreenTest, TheLyricsPanelShowsItsPanelThroughItsLines) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    struct Case {
+        const char* name;
+        std::function<void()> apply;  // what the user does in the skin window
+    };
+    const Case cases[] = {
+        {"opaque panels", [] {}},
+        {"the list slider at 0", [this] { MovePanelSlider(0); }},
+        {"the list slider at 100", [this] { MovePanelSlider(100); }},
+        {"the list slider at 200", [this] { MovePanelSlider(200); }},
+        {"the transparent look", [] { Click(Skins().Get<kit::Button>("按钮EX4全透明")); }},
+        {"the default look", [] { Click(Skins().Get<kit::Button>("按钮EX2默认")); }},
+    };
+    int shot = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(OpenSkins());
+        c.apply();
+        CloseSkins();
+        Click(Main().Get<kit::SuperButton>("超级按钮_完整歌词"));
+        const QImage screen = Screen("lyrics_" + std::to_string(++shot));
+
+        QWidget* lyrics = WidgetOf(Main().Get<kit::GroupBox>("分组框_歌词"));
+        QWidget* right = WidgetOf(Main().Get<kit::GroupBox>("分组框_底部"));
+        ASSERT_TRUE(lyrics->isVisible());
+        const QRgb panel = At(screen, right, QPoint(right->width() / 2, right->height() - 10));
+        const QRgb below = At(screen, lyrics, QPoint(lyrics->width() / 2, lyrics->height() - 4));
+        EXPECT_TRUE(Near(below, panel))
+            << "the lyrics panel below its lines shows " << Rgb(below) << ", the right panel " << Rgb(panel);
+        for (int i = 1; i <= 10; ++i) {
+            const std::string name = "编辑框EX" + std::to_string(i);
+            SCOPED_TRACE(name);
+            QWidget* line = WidgetOf(Main().Get<kit::EditBox>(name));
+            ASSERT_TRUE(line->isVisible());
+            ASSERT_GE(line->width(), 200);
+            // The line's edges, where a frame stands, and its right part, beyond any line of lyrics. Its
+            // left edge is the window's, whose own border shows through a see-through panel: one in from it.
+            int unlike = 0;
+            QRgb first = panel;
+            QPoint where;
+            auto look = [&](QPoint p) {
+                const QRgb pixel = At(screen, line, p);
+                if (!Near(pixel, panel) && unlike++ == 0) {
+                    first = pixel;
+                    where = p;
+                }
+            };
+            for (int x = 1; x < line->width(); ++x) {
+                look(QPoint(x, 0));
+                look(QPoint(x, line->height() - 1));
+            }
+            for (int y = 0; y < line->height(); ++y) {
+                look(QPoint(1, y));
+                look(QPoint(line->width() - 1, y));
+                for (int x = line->width() * 3 / 4; x < line->width() - 1; x += 4) {
+                    look(QPoint(x, y));
+                }
+            }
+            EXPECT_EQ(unlike, 0) << "pixels unlike the panel " << Rgb(panel) << ", the first " << Rgb(first)
+                                 << " at " << where.x() << "," << where.y();
+        }
+        // The current line reads on the panel: its slogan stands out from it.
+        QWidget* current = WidgetOf(Main().Get<kit::EditBox>("编辑框EX7"));
+        int text = 0;
+        for (int y = 0; y < current->height(); ++y) {
+            for (int x = 0; x < current->width() / 2; ++x) {
+                text += Near(At(screen, current, QPoint(x, y)), panel, 60) ? 0 : 1;
+            }
+        }
+        EXPECT_GE(text, 40) << "pixels of the slogan's text";
+        Click(Main().Get<kit::SuperButton>("超级按钮_播放列表"));
+    }
+}
+
+}  // namespace
+
+// --- The song list's room --------------------------------------------------------------------------------
+
+namespace {
+
+// The main window on screen with the fake music service on 127.0.0.1 behind its search.
+class LookScreenSearchTest : public LookScreenTest {
+  protected:
+    void SetUp() override {
+        LookScreenTest::SetUp();
+        if (!ready_) {
+            return;
+        }
+        server_ = std::make_unique<testsupport::FakeServer>();
+        service_ = std::make_unique<testsupport::FakeSearchService>(*server_);
+        setenv(defaults::kServiceBaseVariable, server_->BaseUrl().c_str(), 1);
+        setenv(defaults::kProbeUrlVariable, server_->Url("/").c_str(), 1);
+    }
+    void TearDown() override {
+        unsetenv(defaults::kServiceBaseVariable);
+        unsetenv(defaults::kProbeUrlVariable);
+        LookScreenTest::TearDown();
+        service_.reset();
+        server_.reset();
+    }
+
+    kit::MultiColumnList& Results() { return Main().Get<kit::MultiColumnList>("超级列表框_搜索结果"); }
+
+    void Search(std::u8string_view keyword) {
+        playertest::TypeInto(Main().Get<kit::EditBox>("编辑框_搜索"), keyword);
+        playertest::ClickButton(Main().Get<kit::SuperButton>("超级按钮_搜索"));
+        // The service's three songs and the count row.
+        ASSERT_EQ(Results().RowCount(), 4);
+    }
+    // The song list's menu item chosen after a right click on an item.
+    void Delete(int item) {
+        responder_->menuAnswers.push_back("删除");
+        QTest::mouseClick(playertest::ViewportOf(Songs()), Qt::RightButton, Qt::NoModifier,
+                          playertest::ItemCentre(Songs(), item));
+    }
+
+    std::unique_ptr<testsupport::FakeServer> server_;
+    std::unique_ptr<testsupport::FakeSearchService> service_;
+};
+
+// However an entry joins or leaves the open list, the list makes room for every entry it holds (up to its
+// cap, then it scrolls): each row shows its name, the next heading stands below the last row, and a list
+// that fits shows no scroll bar.
+TEST_F(LookScreenSearchTest, TheSongListMakesRoomForEveryEntryAddedOrDeleted) {
+    service_->SetCatalogue(testsupport::NumberedSongs(3));
+    struct Case {
+        const char* name;
+        int entriesAtStart;           // in the default list's file; -1: the player goes on as it is
+        std::function<void()> apply;  // what the user does
+        int entries;                  // the default list then
+    };
+    const Case cases[] = {
+        {"two songs played by double-clicks", 0,
+         [this] {
+             Search(u8"歌");
+             playertest::DoubleClickCell(Results(), 1, 1);
+             playertest::DoubleClickCell(Results(), 2, 1);
+         },
+         2},
+        {"a third added with its add picture", -1, [this] { playertest::ClickCell(Results(), 3, 5); }, 3},
+        {"a tenth added with its add picture", 9,
+         [this] {
+             Search(u8"歌");
+             playertest::ClickCell(Results(), 1, 5);
+         },
+         10},
+        {"a tenth played by a double-click", 9,
+         [this] {
+             Search(u8"歌");
+             playertest::DoubleClickCell(Results(), 1, 1);
+         },
+         10},
+        {"ten deleted from twelve", 12,
+         [this] {
+             for (int i = 0; i < 10; ++i) {
+                 Delete(1);
+             }
+         },
+         2},
+    };
+    int shot = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.entriesAtStart >= 0) {
+            PutDefaultList(c.entriesAtStart);
+            ASSERT_NO_FATAL_FAILURE(Start());
+        }
+        c.apply();
+        ASSERT_EQ(G().gDefaultListHashes.size(), static_cast<size_t>(c.entries));
+        ASSERT_EQ(Songs().ItemCount(), c.entries);
+        ASSERT_TRUE(Tree().Expanded(1));
+        const QImage screen = Screen("room_" + std::to_string(++shot));
+
+        QWidget* songs = WidgetOf(Songs());
+        QWidget* view = TreeView()->viewport();
+        ASSERT_TRUE(songs->isVisible());
+        // The list's room: a row for each entry and one more, up to the cap.
+        const int room = std::min(c.entries * 32 + 32, 349);
+        const int top = view->mapFromGlobal(songs->mapToGlobal(QPoint(0, 0))).y();
+        const int extent = songs->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, songs);
+        ASSERT_GT(extent, 4);
+        // Each whole row shows its name's text (dark or light, never a heading's red) where the list's rows
+        // are meant to be.
+        for (int row = 1; row <= std::min(c.entries, room / 32); ++row) {
+            const QRgb blank = At(screen, songs, QPoint(songs->width() - extent - 16, (row - 1) * 32 + 16));
+            int text = 0;
+            for (int y = (row - 1) * 32 + 4; y < row * 32 - 4; ++y) {
+                for (int x = 32; x < 182; ++x) {
+                    const QRgb p = At(screen, songs, QPoint(x, y));
+                    text += !Near(p, blank, 40) && qRed(p) - qGreen(p) < 60 ? 1 : 0;
+                }
+            }
+            EXPECT_GE(text, 30) << "text pixels in row " << row;
+        }
+        // No heading within the list's room; "我喜欢" right below it.
+        EXPECT_EQ(RedPixels(screen, view, QRect(0, top, view->width(), room)), 0)
+            << "a heading over the rows";
+        EXPECT_GT(RedPixels(screen, view, QRect(0, top + room, view->width(), 30)), 40)
+            << "the next heading below the list";
+        // A scroll bar only where the entries do not fit: row by row, does the strip where a bar stands
+        // differ from the list's own blank beside it?
+        int rowsWithBar = 0, rows = 0;
+        for (int y = 8; y < room - 8; ++y, ++rows) {
+            const QRgb beside = At(screen, songs, QPoint(songs->width() - extent - 12, y));
+            bool differs = false;
+            for (int x = songs->width() - extent; x < songs->width() && !differs; ++x) {
+                differs = !Near(At(screen, songs, QPoint(x, y)), beside, 10);
+            }
+            rowsWithBar += differs ? 1 : 0;
+        }
+        if (c.entries * 32 + 32 > 349) {
+            EXPECT_EQ(rowsWithBar, rows) << "a scroll bar along the list";
+        } else {
+            EXPECT_EQ(rowsWithBar, 0) << "no part of a scroll bar";
+        }
+    }
+}
+
+}  // namespace

@@ -503,4 +503,38 @@ TEST_F(PlayListsTest, ASearchResultJoinsTheDefaultListOnceAndItsFile) {
     EXPECT_EQ(files::ReadFile(kDefaultListFile), kHeader + "\r\nAAAA|周杰伦 - 晴天\r\nBBBB|A - B  C");
 }
 
+// A new song makes room for itself in every look: the list counts the items it holds after the addition,
+// up to its cap, and the next heading moves below it; the transparent look keeps no scroll bar.
+TEST_F(PlayListsTest, ASearchResultAddedMakesRoomForItselfInEveryLook) {
+    struct Case {
+        int look;
+        int entries;  // before the addition
+        int height;
+        int mode;
+    };
+    const Case cases[] = {
+        {7, 2, 128, 3}, {7, 8, 320, 3}, {7, 9, 349, 2}, {3, 2, 128, 3},
+        {3, 9, 349, 2}, {5, 2, 128, 1}, {5, 9, 349, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("look " + std::to_string(c.look) + ", " + std::to_string(c.entries) + " entries");
+        PutDefaultList(c.entries);
+        StartPlayer();
+        Main().Window().Skin().SetLook(c.look);
+        G().gSearchResultHashes = {"NEW"};
+        G().gChosenResultRow = 1;
+        G().gChosenDisplayName = "歌手 - 新歌";
+        ShowPlaylistPanel();
+        OnListTreeNodeClick(1);
+        AddSearchResultToDefaultList();
+        EXPECT_EQ(Songs().ItemCount(), c.entries + 1);
+        EXPECT_EQ(Songs().Height(), c.height);
+        EXPECT_EQ(Tree().ChildRowHeight(), c.height);
+        EXPECT_EQ(Songs().ScrollBarMode(), c.mode);
+        ReleaseGlobals();
+        process::ReleaseInstanceLock();
+        InitGlobals();
+    }
+}
+
 }  // namespace

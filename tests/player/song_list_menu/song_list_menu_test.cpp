@@ -162,20 +162,33 @@ TEST_F(SongListMenuTest, DeleteRemovesTheEntryFromTheOpenListAndItsFile) {
     EXPECT_EQ(files::ReadFile(kDefaultListFile), defaultFile);
 }
 
-// A list capped at 349 px keeps the rule of the menu: one row less, 317 px, whatever it holds.
-TEST_F(SongListMenuTest, DeleteFromACappedListShrinksItByOneRow) {
+// A deletion leaves the list room for the entries left: at its cap (scrolling) while they do not fit, then a
+// row for each and one more; the next heading follows it.
+TEST_F(SongListMenuTest, DeleteLeavesTheListRoomForTheEntriesLeft) {
     Strings hashes, names;
     Entries("D", 12, hashes, names);
     PutFile(kDefaultListFile, ListFile(hashes, names));
     StartPlayer();
     ASSERT_EQ(Songs().Height(), 349);
-    RightClick(1, "删除");
-    EXPECT_EQ(Songs().Height(), 317);
-    EXPECT_EQ(Songs().ItemCount(), 11);
-    EXPECT_EQ(G().gDefaultListHashes.size(), 11u);
-    EXPECT_EQ(G().gDefaultListHashes.front(), "D2");
-    EXPECT_EQ(files::ReadFile(kDefaultListFile),
-              ListFile(Strings(hashes.begin() + 1, hashes.end()), Strings(names.begin() + 1, names.end())));
+    struct Step {
+        int deletes;
+        int entries;
+        int height;
+        int scrollBarMode;
+    };
+    const Step steps[] = {{1, 11, 349, 2}, {1, 10, 349, 2}, {1, 9, 320, 3}, {7, 2, 96, 3}, {2, 0, 32, 3}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.entries);
+        for (int i = 0; i < step.deletes; ++i) {
+            RightClick(1, "删除");
+        }
+        EXPECT_EQ(Songs().ItemCount(), step.entries);
+        EXPECT_EQ(G().gDefaultListHashes.size(), static_cast<size_t>(step.entries));
+        EXPECT_EQ(Songs().Height(), step.height);
+        EXPECT_EQ(Tree().ChildRowHeight(), step.height);
+        EXPECT_EQ(Songs().ScrollBarMode(), step.scrollBarMode);
+    }
+    EXPECT_EQ(files::ReadFile(kDefaultListFile), ListFile({}, {}));
 }
 
 // "我喜欢": the entry joins the favourites and their file once; a hash already there (also while the file
