@@ -14,7 +14,7 @@ SONARO_PACKAGES=(
     libmpg123-dev libsdl2-dev libcurl4-openssl-dev libboost-regex-dev libssl-dev libcpp-httplib-dev
     fonts-wqy-zenhei
     sox libsox-fmt-mp3 lame espeak-ng
-    xvfb xauth xdotool x11-utils imagemagick
+    xvfb xauth xdotool x11-utils imagemagick openbox
 )
 
 sonaro_install_packages() {

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <mutex>
 #include <random>
 #include <system_error>
@@ -262,8 +263,64 @@ void SetProgramFolder(const fs::path& folder) {
     gProgramFolder = folder;
 }
 
+namespace {
+
+// The user's home folder ($HOME) when it is an absolute path; empty otherwise.
+fs::path HomeFolder() {
+    const char* home = std::getenv("HOME");
+    if (home == nullptr || home[0] != '/')
+        return {};
+    fs::path folder = fs::path(home).lexically_normal();
+    if (!folder.has_filename() && folder.has_relative_path())
+        folder = folder.parent_path();
+    return folder;
+}
+
+// "~" alone or followed by a separator: a path under the home folder.
+bool IsHomePath(std::string_view gbkPath) {
+    return !gbkPath.empty() && gbkPath[0] == '~' && (gbkPath.size() == 1 || IsSeparator(gbkPath[1]));
+}
+
+// The GBK form of one native name, when it has one that gives the same name back.
+std::optional<std::string> GbkName(const std::string& name) {
+    std::string gbk = codepage::Utf8ToGbk(name);
+    if (codepage::GbkToUtf8(gbk) != name)
+        return std::nullopt;
+    return gbk;
+}
+
+// The names of `path` below `folder` in GBK, each after `separator` ("" for the folder itself); nullopt when
+// the path does not lie in the folder or a name on the way has no GBK form.
+std::optional<std::string> GbkPathBelow(const fs::path& path, const fs::path& folder, char separator) {
+    if (folder.empty())
+        return std::nullopt;
+    const fs::path relative = path.lexically_relative(folder.lexically_normal());
+    if (relative.empty() || *relative.begin() == "..")
+        return std::nullopt;
+    std::string out;
+    for (const fs::path& part : relative) {
+        const std::string name = part.string();
+        if (name.empty() || name == ".")
+            continue;
+        std::optional<std::string> gbk = GbkName(name);
+        if (!gbk)
+            return std::nullopt;
+        out += separator;
+        out += *gbk;
+    }
+    return out;
+}
+
+}  // namespace
+
 fs::path ToNativePath(std::string_view gbkPath) {
     fs::path native = (!gbkPath.empty() && gbkPath[0] == '/') ? fs::path("/") : ProgramFolder();
+    if (IsHomePath(gbkPath)) {
+        if (fs::path home = HomeFolder(); !home.empty()) {
+            native = std::move(home);
+            gbkPath.remove_prefix(1);
+        }
+    }
     for (const std::string& part : SplitGbkPath(gbkPath))
         native /= codepage::GbkToUtf8(part);
     return native;
@@ -288,13 +345,25 @@ std::string ToGbkPath(const fs::path& nativePath) {
     return out;
 }
 
+std::optional<std::string> GbkPathOf(const fs::path& nativePath) {
+    if (!nativePath.is_absolute())
+        return std::nullopt;
+    const fs::path path = nativePath.lexically_normal();
+    if (std::optional<std::string> full = GbkName(path.string()))
+        return full;
+    // A name without a GBK form on the way: the program path, else the home path, names the file with the
+    // part that has none left out ("\" for the program folder itself, so the text is never empty).
+    if (std::optional<std::string> programPath = GbkPathBelow(path, ProgramFolder(), '\\'))
+        return programPath->empty() ? "\\" : *programPath;
+    if (std::optional<std::string> homePath = GbkPathBelow(path, HomeFolder(), '/'))
+        return "~" + *homePath;
+    return std::nullopt;
+}
+
 std::string FullPath(std::string_view gbkPath) {
     const fs::path native = ToNativePath(gbkPath);
-    std::string full = codepage::Utf8ToGbk(native.string());
-    if (codepage::GbkToUtf8(full) == native.string())
-        return full;
-    // A folder name without a GBK form: the program path is the one text that still names the file ("\" for
-    // the program folder itself, so the text is never empty).
+    if (std::optional<std::string> path = GbkPathOf(native))
+        return *path;
     const std::string programPath = ToGbkPath(native);
     return programPath.empty() ? "\\" : programPath;
 }

@@ -6,8 +6,10 @@
 // "\configuration file\To configure\Sonaro配置.ini" names
 // <program folder>/configuration file/To configure/Sonaro配置.ini. So the program folder itself, as a text,
 // is the empty text, and "the program folder + "\Sound"" is simply "\Sound". A path that begins with "/" is
-// an absolute path of the system (for instance one that a file dialog handed over). Any other path is taken
-// under the program folder too. On disk every name is UTF-8.
+// an absolute path of the system (for instance one that a file dialog handed over). A path that begins with
+// "~" and a separator (or is "~" alone) lies under the user's home folder ($HOME), so a file in a home folder
+// whose name has no GBK form can still be named: "~/Desktop/a.mp3". Any other path is taken under the program
+// folder too. On disk every name is UTF-8.
 //
 // Every operation reports failure as a value (false, empty bytes, an empty list) and never throws.
 #include <cstddef>
@@ -38,8 +40,14 @@ std::string ToGbkPath(const std::filesystem::path& nativePath);
 // separators, when every character of the program folder has a GBK form; otherwise the program path
 // ("\Sound\音乐\tmp"; "\" for the folder itself), which every operation here resolves under the program
 // folder, so no path
-// of the program folder ever comes back with "?" in it. An absolute path comes back as it is.
+// of the program folder ever comes back with "?" in it. An absolute path comes back as it is, or as its home
+// path ("~/...") when only the home folder's own name has no GBK form.
 std::string FullPath(std::string_view gbkPath);
+
+// A native absolute path as one GBK text that names it (as FullPath gives it: the absolute path, else the
+// program path, else the home path), or nullopt when no GBK text can name it: a name on the way that has no
+// GBK form lies outside the program and home folders, or is a name of the file itself or of a folder in them.
+std::optional<std::string> GbkPathOf(const std::filesystem::path& nativePath);
 
 // True when a file (not a folder) exists at the path.
 bool FileExists(std::string_view gbkPath);

@@ -3,12 +3,15 @@
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
+#include "platform/kit/internal/dialogs.h"
 #include "platform/kit/internal/qt_text.h"
 #include "platform/kit/internal/seams.h"
 #include "platform/kit/internal/widgets.h"
@@ -33,12 +36,16 @@ int MessageBox(std::string_view title, std::string_view text, const std::vector<
         return answer && *answer ? std::atoi(answer) : 1;
     }
     EnsureApplication();
-    QDialog dialog(nullptr, Qt::Dialog | Qt::WindowStaysOnTopHint);
-    dialog.setWindowTitle(detail::ToQt(title));
-    dialog.setMinimumWidth(320);
-    auto* layout = new QVBoxLayout(&dialog);
+    // The box stands over the window it belongs to; that window may go while the box is open, and the box
+    // with it, so it lives on the heap and is only read while it is there.
+    QWidget* owner = detail::DialogOwner();
+    QPointer<QDialog> dialog = new QDialog(owner, detail::DialogFlags(owner));
+    detail::RaiseWhenShown(*dialog);
+    dialog->setWindowTitle(detail::ToQt(title));
+    dialog->setMinimumWidth(320);
+    auto* layout = new QVBoxLayout(dialog);
     // The kit's label, so a text of several lines keeps gaps between them.
-    auto* label = new detail::LabelWidget(detail::ToQtDisplay(text), &dialog);
+    auto* label = new detail::LabelWidget(detail::ToQtDisplay(text), dialog);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     label->SetAsksForLineGaps(true);
@@ -48,42 +55,46 @@ int MessageBox(std::string_view title, std::string_view text, const std::vector<
     row->addStretch();
     layout->addLayout(row);
 
-    std::vector<QString> captions;
+    QStringList captions;
     for (const auto& button : buttons) {
         captions.push_back(detail::ToQt(button));
     }
     if (captions.empty()) {
         captions.push_back(QString::fromUtf8(u8"确定"));
     }
+    QDialog* box = dialog;
     std::vector<QPushButton*> pushButtons;
-    for (std::size_t i = 0; i < captions.size(); ++i) {
-        auto* push = new QPushButton(captions[i], &dialog);
+    for (qsizetype i = 0; i < captions.size(); ++i) {
+        auto* push = new QPushButton(captions[i], box);
         const int number = static_cast<int>(i) + 1;
-        QObject::connect(push, &QPushButton::clicked, &dialog, [&dialog, number] { dialog.done(number); });
+        QObject::connect(push, &QPushButton::clicked, box, [box, number] { box->done(number); });
         row->addWidget(push);
         pushButtons.push_back(push);
     }
-    pushButtons.front()->setDefault(true);
+    QPushButton* first = pushButtons.front();
+    first->setDefault(true);
 
     // The time-out counts down in whole seconds on the first button and closes the box at zero.
-    QTimer countdown(&dialog);
-    int remaining = (timeoutMs + 999) / 1000;
-    auto showRemaining = [&] {
-        pushButtons.front()->setText(captions.front() + QStringLiteral("(%1)").arg(remaining));
-    };
     if (timeoutMs > 0) {
+        auto* countdown = new QTimer(box);
+        auto remaining = std::make_shared<int>((timeoutMs + 999) / 1000);
+        const QString caption = captions.front();
+        auto showRemaining = [first, caption, remaining] {
+            first->setText(caption + QStringLiteral("(%1)").arg(*remaining));
+        };
         showRemaining();
-        QObject::connect(&countdown, &QTimer::timeout, &dialog, [&] {
-            --remaining;
-            if (remaining <= 0) {
-                dialog.done(0);
+        QObject::connect(countdown, &QTimer::timeout, box, [box, remaining, showRemaining] {
+            --*remaining;
+            if (*remaining <= 0) {
+                box->done(0);
             } else {
                 showRemaining();
             }
         });
-        countdown.start(1000);
+        countdown->start(1000);
     }
-    const int result = dialog.exec();
+    const int result = dialog->exec();
+    delete dialog.data();
     return result < 0 ? 0 : result;
 }
 

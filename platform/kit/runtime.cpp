@@ -7,12 +7,15 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDesktopServices>
+#include <QDir>
 #include <QEventLoop>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFont>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QPointer>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QSystemTrayIcon>
@@ -21,12 +24,16 @@
 #include <QUrl>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <optional>
 #include <random>
 #include <thread>
 
 #include "platform/files/files.h"
+#include "platform/kit/internal/dialogs.h"
 #include "platform/kit/internal/qt_text.h"
 #include "platform/kit/internal/seams.h"
+#include "platform/kit/message_box.h"
 #include "platform/process/process.h"
 
 namespace kit {
@@ -65,19 +72,85 @@ QString NativeQt(std::string_view gbkPath) {
     return gbkPath.empty() ? QString() : QString::fromStdString(files::ToNativePath(gbkPath).string());
 }
 
-// A path a dialog chose, as a GBK path that names it: a path inside a program folder without a GBK form comes
-// back as a program path rather than with "?" in it.
-std::string PathFromQt(const QString& path) {
-    return path.isEmpty() ? std::string() : files::FullPath(files::ToGbkPath(path.toStdString()));
+// The desktop folder where it exists, else the home folder: a file dialog never starts in a folder that is
+// not there (the toolkit would take its name for a file name).
+QString DesktopOrHome() {
+    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    return !desktop.isEmpty() && QFileInfo(desktop).isDir() ? desktop : QDir::homePath();
 }
 
-QString StartPath(const FileDialogOptions& options) {
-    QString folder = NativeQt(options.folder);
-    QString name = ToQt(options.fileName);
-    if (folder.isEmpty()) {
-        return name;
+// The folder a file dialog starts in: the one asked for when it is a folder, else the desktop or home folder.
+QString StartFolder(std::string_view gbkFolder) {
+    const QString folder = NativeQt(gbkFolder);
+    return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : DesktopOrHome();
+}
+
+// (The kit is compiled as UTF-8: its own texts are converted to GBK here.)
+// Says which chosen paths cannot reach the program: no GBK text names them (a name without a GBK form outside
+// the program and home folders, or the file's own name). Each is shown as near as GBK can show it.
+void TellUnreachablePaths(const std::vector<std::string>& gbkPaths) {
+    std::string text = codepage::Utf8ToGbk("下面的路径中有本程序不能使用的字符，无法打开：");
+    for (const std::string& path : gbkPaths) {
+        text += "\n" + path;
     }
-    return name.isEmpty() ? folder : folder + QLatin1Char('/') + name;
+    text += "\n" + codepage::Utf8ToGbk("请给文件或文件夹改名，或把文件移到别的文件夹后再选择。");
+    MessageBox("", text);
+}
+
+// The paths a dialog chose, as GBK paths that name them (a path inside a program or home folder without a GBK
+// name comes back as a program or home path rather than with "?" in it). A path that no GBK text can name is
+// left out, and a message box says so: the program never gets a path that names another file or none.
+std::vector<std::string> PathsFromQt(const QStringList& chosen) {
+    std::vector<std::string> paths;
+    std::vector<std::string> unreachable;
+    for (const QString& file : chosen) {
+        if (file.isEmpty()) {
+            continue;
+        }
+        const std::filesystem::path native(QFile::encodeName(file).toStdString());
+        if (std::optional<std::string> path = files::GbkPathOf(native)) {
+            paths.push_back(std::move(*path));
+        } else {
+            unreachable.push_back(files::ToGbkPath(native));
+        }
+    }
+    if (!unreachable.empty()) {
+        TellUnreachablePaths(unreachable);
+    }
+    return paths;
+}
+
+// Runs the toolkit's own file dialog over the window it belongs to (detail::DialogOwner) and gives the chosen
+// paths, none when cancelled. The toolkit's dialog, not the desktop's, so it can be kept above the program's
+// always-on-top windows.
+QStringList RunFileDialog(const QString& title, const QString& folder, const QString& filter,
+                          const std::function<void(QFileDialog&)>& setUp) {
+    QWidget* owner = detail::DialogOwner();
+    // The owner may go while the dialog is open, and the dialog with it.
+    QPointer<QFileDialog> dialog = new QFileDialog(owner, title, folder, filter);
+    dialog->setWindowFlags(detail::DialogFlags(owner));
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    detail::RaiseWhenShown(*dialog);
+    setUp(*dialog);
+    const bool accepted = dialog->exec() == QDialog::Accepted;
+    QStringList chosen;
+    if (accepted && dialog) {
+        chosen = dialog->selectedFiles();
+    }
+    delete dialog.data();
+    return chosen;
+}
+
+QStringList RunFileDialog(const FileDialogOptions& options, QFileDialog::AcceptMode mode,
+                          QFileDialog::FileMode fileMode) {
+    return RunFileDialog(ToQt(options.title), StartFolder(options.folder), QtFilter(options.filter),
+                         [&](QFileDialog& dialog) {
+                             dialog.setAcceptMode(mode);
+                             dialog.setFileMode(fileMode);
+                             if (!options.fileName.empty()) {
+                                 dialog.selectFile(ToQt(options.fileName));
+                             }
+                         });
 }
 
 // The toolkit's own handler of its messages, while the application is being created.
@@ -282,7 +355,7 @@ bool NotificationAreaAvailable() {
 
 std::string DesktopFolder() {
     EnsureApplication();
-    return FromQt(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation));
+    return files::GbkPathOf(QFile::encodeName(DesktopOrHome()).toStdString()).value_or(std::string());
 }
 
 std::vector<std::string> OpenFileDialog(const FileDialogOptions& options) {
@@ -290,20 +363,13 @@ std::vector<std::string> OpenFileDialog(const FileDialogOptions& options) {
         return responder(testing::FileDialogCall{false, options});
     }
     EnsureApplication();
-    std::vector<std::string> result;
-    if (options.multiple) {
-        for (const QString& file : QFileDialog::getOpenFileNames(
-                 nullptr, ToQt(options.title), StartPath(options), QtFilter(options.filter))) {
-            result.push_back(PathFromQt(file));
-        }
-    } else {
-        const QString file = QFileDialog::getOpenFileName(nullptr, ToQt(options.title), StartPath(options),
-                                                          QtFilter(options.filter));
-        if (!file.isEmpty()) {
-            result.push_back(PathFromQt(file));
-        }
+    std::vector<std::string> chosen =
+        PathsFromQt(RunFileDialog(options, QFileDialog::AcceptOpen,
+                                  options.multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile));
+    if (!options.multiple && chosen.size() > 1) {
+        chosen.resize(1);
     }
-    return result;
+    return chosen;
 }
 
 std::string SaveFileDialog(const FileDialogOptions& options) {
@@ -312,8 +378,9 @@ std::string SaveFileDialog(const FileDialogOptions& options) {
         return answer.empty() ? std::string() : answer.front();
     }
     EnsureApplication();
-    return PathFromQt(QFileDialog::getSaveFileName(nullptr, ToQt(options.title), StartPath(options),
-                                                   QtFilter(options.filter)));
+    const std::vector<std::string> chosen =
+        PathsFromQt(RunFileDialog(options, QFileDialog::AcceptSave, QFileDialog::AnyFile));
+    return chosen.empty() ? std::string() : chosen.front();
 }
 
 std::string ChooseFolder(std::string_view title, std::string_view startFolder) {
@@ -321,7 +388,12 @@ std::string ChooseFolder(std::string_view title, std::string_view startFolder) {
         return responder(std::string(title));
     }
     EnsureApplication();
-    return PathFromQt(QFileDialog::getExistingDirectory(nullptr, ToQt(title), NativeQt(startFolder)));
+    const std::vector<std::string> chosen =
+        PathsFromQt(RunFileDialog(ToQt(title), StartFolder(startFolder), QString(), [](QFileDialog& dialog) {
+            dialog.setFileMode(QFileDialog::Directory);
+            dialog.setOption(QFileDialog::ShowDirsOnly);
+        }));
+    return chosen.empty() ? std::string() : chosen.front();
 }
 
 void SetExitRoutine(std::function<void()> routine) {

@@ -48,11 +48,16 @@ bool OpenLink(std::string_view url);
 bool ShowFileInFolder(std::string_view path);
 // True when the desktop has a notification area that can hold the program's icon.
 bool NotificationAreaAvailable();
-// The user's desktop folder.
+// The user's desktop folder where it exists, else the home folder, as a path that names it (a home path
+// "~/..." when the home folder's name has no GBK form; see files::FullPath).
 std::string DesktopFolder();
 
 // Open and save dialogs. filter is "name|pattern|name|pattern" ("MP3|*.mp3|WMV|*.wmv"); an empty result
-// means the user cancelled.
+// means the user cancelled. A dialog starts in its folder when that is a folder, else in the desktop folder
+// where it exists, else in the home folder. Every dialog and message box stands above the window it belongs
+// to (the modal or active window) and above the program's always-on-top windows. A chosen path comes back as
+// a path that names it (files::GbkPathOf); one that no GBK text can name is left out, and a message box says
+// so.
 struct FileDialogOptions {
     std::string title;
     std::string filter;

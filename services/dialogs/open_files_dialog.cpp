@@ -2,7 +2,7 @@
 
 #include "platform/kit/runtime.h"
 
-std::string OpenFilesDialog(kit::Window* /*owner: the kit's dialog is application-modal*/,
+std::string OpenFilesDialog(kit::Window* /*owner: the kit puts its dialogs over the active window*/,
                             std::string_view title, std::string_view filter, std::string_view startFolder) {
     kit::FileDialogOptions options;
     options.title = std::string(title);

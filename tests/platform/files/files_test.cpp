@@ -6,8 +6,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "tests/support/temp_folder.h"
@@ -107,6 +109,59 @@ TEST_F(FilesTest, AFullPathNamesTheSameFileWhateverTheProgramFolderIsCalled) {
     files::SetProgramFolder(emojiFolder);
     WriteNative(emojiFolder / "Sound" / "a.mp3", "song");
     EXPECT_EQ(files::ReadFile(files::FullPath("\\Sound\\a.mp3")), "song");
+}
+
+// A path the program was handed from outside (a file dialog's) is named by a GBK text that reaches the same
+// file, even under a home folder whose name has no GBK form: a home path "~/...". Where no text can name it
+// (a name of its own without a GBK form, or a folder outside the home and program folders), there is none,
+// rather than a text with "?" that names another file or none.
+TEST_F(FilesTest, AHandedPathIsNamedByATextThatReachesTheFileOrByNone) {
+    const char* oldHome = std::getenv("HOME");
+    const std::string savedHome = oldHome ? oldHome : "";
+    const fs::path home = folder_ / U8(u8"Jörg");
+    const fs::path program = folder_ / "prog";
+    fs::create_directories(home / "Desktop");
+    fs::create_directories(program / "Sound");
+    files::SetProgramFolder(program);
+    struct Case {
+        const char* what;
+        std::string homeVariable;
+        fs::path native;
+        std::optional<std::string> gbk;
+    };
+    const Case cases[] = {
+        {"a path with a GBK form", home.string(), folder_ / U8(u8"歌曲") / "a.mp3",
+         folder_.string() + "/歌曲/a.mp3"},
+        {"in the home folder", home.string(), home / "Desktop" / U8(u8"开场.mp3"), "~/Desktop/开场.mp3"},
+        {"the home folder itself", home.string(), home, "~"},
+        {"a home folder given with a closing separator", home.string() + "/", home / "Desktop" / "a.mp3",
+         "~/Desktop/a.mp3"},
+        {"in the program folder", home.string(), program / "Sound" / "a.mp3",
+         folder_.string() + "/prog/Sound/a.mp3"},
+        {"a file name without a GBK form", home.string(), home / "Desktop" / U8(u8"Björk.mp3"), std::nullopt},
+        {"outside the home folder", home.string(), folder_ / U8(u8"Jörg-2") / "a.mp3", std::nullopt},
+        {"no home folder", "", home / "Desktop" / "a.mp3", std::nullopt},
+        {"a relative home folder", "Joerg", home / "Desktop" / "a.mp3", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        setenv("HOME", c.homeVariable.c_str(), 1);
+        const std::optional<std::string> gbk = files::GbkPathOf(c.native);
+        EXPECT_EQ(gbk, c.gbk);
+        if (gbk) {
+            EXPECT_EQ(files::ToNativePath(*gbk), c.native.lexically_normal());
+            EXPECT_EQ(files::FullPath(*gbk), *gbk);
+        }
+    }
+    // The file is reached through it.
+    setenv("HOME", home.string().c_str(), 1);
+    WriteNative(home / "Desktop" / "clip.mp3", "clip");
+    EXPECT_EQ(files::ReadRegularFile("~/Desktop/clip.mp3", 100), "clip");
+    EXPECT_TRUE(files::CopyFile("~\\Desktop\\clip.mp3", "\\Sound\\clip.mp3"));
+    EXPECT_EQ(ReadNative(program / "Sound" / "clip.mp3"), "clip");
+    // A name that only begins with "~" stays a name in the program folder.
+    EXPECT_EQ(files::ToNativePath("~clip.mp3"), program / "~clip.mp3");
+    setenv("HOME", savedHome.c_str(), 1);
 }
 
 TEST_F(FilesTest, WriteReadExistsAndDelete) {

@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
@@ -197,6 +198,124 @@ TEST_F(KitTest, AFolderChosenInAProgramFolderWithoutAGbkNameComesBackWhole) {
     EXPECT_EQ(chosen.find('?'), std::string::npos) << chosen;
     EXPECT_EQ(files::ToNativePath(chosen), folder / "Sound");
     files::SetProgramFolder({});
+}
+
+// The home folder of a user whose name has no GBK form, for one test: HOME points at it and no desktop
+// settings of the machine's user are read.
+class JoergsHome {
+  public:
+    JoergsHome() : path_(temp_.Path() / u8"Jörg") {
+        std::filesystem::create_directories(path_);
+        if (const char* home = std::getenv("HOME")) {
+            savedHome_ = home;
+        }
+        setenv("HOME", path_.c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (path_ / ".config").c_str(), 1);
+    }
+    ~JoergsHome() {
+        setenv("HOME", savedHome_.c_str(), 1);
+        unsetenv("XDG_CONFIG_HOME");
+    }
+    const std::filesystem::path& Path() const { return path_; }
+
+  private:
+    testsupport::TempFolder temp_;
+    std::filesystem::path path_;
+    std::string savedHome_;
+};
+
+// What an open dialog showed when it came up, before the user's action `act` on it.
+struct DialogStart {
+    QString folder;
+    QString nameBox;
+};
+std::vector<std::string> OpenWithUser(const kit::FileDialogOptions& options, DialogStart& start,
+                                      const std::function<void(QFileDialog&)>& act) {
+    QTimer::singleShot(100, [&start, act] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        start.folder = dialog->directory().absolutePath();
+        auto* nameBox = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(nameBox, nullptr);
+        start.nameBox = nameBox->text();
+        act(*dialog);
+    });
+    return kit::OpenFileDialog(options);
+}
+
+// Types names into the dialog's name box and presses Enter, as a user picks files.
+void TypeNames(QFileDialog& dialog, const QString& names) {
+    auto* nameBox = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(nameBox, nullptr);
+    nameBox->setFocus();
+    for (const QChar c : names) {
+        // A key of a letter beyond ASCII carries its text, as an input method gives it.
+        QTest::sendKeyEvent(QTest::Press, nameBox, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Release, nameBox, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+    QTest::keyClick(nameBox, Qt::Key_Return);
+}
+
+// A file dialog starts in the desktop folder where it exists, else in the home folder (never with the
+// missing folder's name typed into its name box), also when the home folder's name has no GBK form; a file
+// picked there reaches the program whole, and one whose path no GBK text can name is refused with a message
+// that says so.
+TEST_F(KitTest, FileDialogsStartAtTheDesktopOrHomeAndAPickedFileReachesTheProgram) {
+    JoergsHome home;
+    std::vector<std::string> boxes;
+    kit::testing::SetMessageBoxResponder([&boxes](const kit::testing::MessageBoxCall& call) {
+        boxes.push_back(call.text);
+        return 1;
+    });
+    const auto cancel = [](QFileDialog& dialog) { dialog.reject(); };
+    kit::FileDialogOptions options;
+    options.multiple = true;
+    options.filter = G("音频文件|*.mp3");
+    DialogStart start;
+
+    // No desktop folder: the home folder.
+    options.folder = kit::DesktopFolder();
+    EXPECT_EQ(options.folder, "~");
+    EXPECT_TRUE(OpenWithUser(options, start, cancel).empty());
+    EXPECT_EQ(start.folder.toStdString(), home.Path().string());
+    EXPECT_EQ(start.nameBox, QString());
+    // A folder that is not there: the same.
+    options.folder = "/nonexistent/Desktop";
+    OpenWithUser(options, start, cancel);
+    EXPECT_EQ(start.folder.toStdString(), home.Path().string());
+    EXPECT_EQ(start.nameBox, QString());
+
+    // With a desktop folder: there, and the files picked in it reach the program.
+    const std::filesystem::path desktop = home.Path() / "Desktop";
+    std::filesystem::create_directories(desktop);
+    for (const char* name : {"开场.mp3", "b.mp3", "Björk.mp3"}) {
+        std::ofstream(desktop / name) << name;
+    }
+    options.folder = kit::DesktopFolder();
+    EXPECT_EQ(options.folder, "~/Desktop");
+    const std::vector<std::string> picked = OpenWithUser(options, start, [](QFileDialog& dialog) {
+        TypeNames(dialog, QString::fromUtf8("\"开场.mp3\" \"b.mp3\""));
+    });
+    EXPECT_EQ(start.folder.toStdString(), desktop.string());
+    ASSERT_EQ(picked, (std::vector<std::string>{G("~/Desktop/开场.mp3"), "~/Desktop/b.mp3"}));
+    EXPECT_EQ(files::ReadFile(picked[0]), "开场.mp3");
+    EXPECT_TRUE(boxes.empty());
+
+    // A name without a GBK form cannot reach the program: it is left out, and the user is told which.
+    const std::vector<std::string> mixed = OpenWithUser(options, start, [](QFileDialog& dialog) {
+        TypeNames(dialog, QString::fromUtf8("\"b.mp3\" \"Björk.mp3\""));
+    });
+    EXPECT_EQ(mixed, std::vector<std::string>{"~/Desktop/b.mp3"});
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("Bj?rk.mp3"), std::string::npos) << codepage::GbkToUtf8(boxes[0]);
+    EXPECT_NE(boxes[0].find(G("不能使用的字符")), std::string::npos) << codepage::GbkToUtf8(boxes[0]);
+
+    options.multiple = false;
+    EXPECT_TRUE(OpenWithUser(options, start, [](QFileDialog& dialog) {
+                    TypeNames(dialog, QString::fromUtf8("Björk.mp3"));
+                }).empty());
+    EXPECT_EQ(boxes.size(), 2u);
+    kit::testing::SetMessageBoxResponder({});
 }
 
 TEST_F(KitTest, TooltipShowsWithItsOffsetAndCloses) {

@@ -5,8 +5,14 @@
 
 #include <sys/stat.h>
 
+#include <QApplication>
+#include <QDialog>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTest>
 #include <QTimer>
 #include <array>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -521,6 +527,78 @@ TEST_F(SkinWindowTest, CustomPictureBecomesThePictureLookAndIsRestoredAtTheNextS
     RestartPlayer();
     EXPECT_EQ(Frame().Look(), 7);
     EXPECT_EQ(Frame().BackgroundColour(), 0xFF0000FFu);
+}
+
+// Under a home folder whose name has no GBK form, the real dialog starts on the desktop, and a picture the
+// user picks there by typing its name becomes the look, is stored as a path that names it and is shown again
+// at the next start. A picture whose own name has no GBK form cannot reach the program: a message says so and
+// the look stays.
+TEST_F(SkinWindowTest, APictureFromTheDesktopOfAHomeWithoutAGbkNameBecomesTheLook) {
+    const std::filesystem::path home = pictures_.Path() / u8"Jörg";
+    const std::filesystem::path desktop = home / "Desktop";
+    std::filesystem::create_directories(desktop);
+    const std::string png = testsupport::PngBytes(16, 9, 0x336699);
+    std::ofstream(desktop / u8"背景.png", std::ios::binary) << png;
+    std::ofstream(desktop / u8"Björk.png", std::ios::binary) << png;
+    const std::string savedHome = std::getenv("HOME") ? std::getenv("HOME") : "";
+    setenv("HOME", home.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (home / ".config").c_str(), 1);
+    kit::testing::SetFileDialogResponder({});
+
+    OpenWindow();
+    const auto pick = [](const QString& name, QString& startedIn) {
+        QTimer::singleShot(100, [name, &startedIn] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            startedIn = dialog->directory().absolutePath();
+            auto* nameBox = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(nameBox, nullptr);
+            nameBox->setFocus();
+            for (const QChar c : name) {
+                QTest::sendKeyEvent(QTest::Press, nameBox, Qt::Key_unknown, QString(c), Qt::NoModifier);
+                QTest::sendKeyEvent(QTest::Release, nameBox, Qt::Key_unknown, QString(c), Qt::NoModifier);
+            }
+            QTest::keyClick(nameBox, Qt::Key_Return);
+        });
+        // A dialog that did not take the name (no such file where it started) is closed, so the test fails
+        // rather than waits.
+        QTimer guard;
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, [] {
+            for (QWidget* window : QApplication::topLevelWidgets()) {
+                if (auto* dialog = qobject_cast<QDialog*>(window); dialog && dialog->isVisible()) {
+                    dialog->reject();
+                }
+            }
+        });
+        guard.start(3000);
+        Click(Skins().Get<kit::Button>("按钮EX1自定义"));
+    };
+    QString startedIn;
+    pick(QString::fromUtf8(reinterpret_cast<const char*>(u8"背景.png")), startedIn);
+    EXPECT_EQ(startedIn.toStdString(), desktop.string());
+    EXPECT_EQ(Frame().Look(), 3);
+    EXPECT_EQ(Frame().BackgroundPicture(), png);
+    EXPECT_EQ(Stored("窗口皮肤", "皮肤"), "~/Desktop/背景.png");
+    EXPECT_TRUE(responder_->messageBoxes.empty());
+
+    PickColour(120, 255);
+    const std::string keysBefore = ConfigBytes();
+    pick(QString::fromUtf8(reinterpret_cast<const char*>(u8"Björk.png")), startedIn);
+    EXPECT_EQ(startedIn.toStdString(), desktop.string());
+    ASSERT_EQ(responder_->messageBoxes.size(), 1u);
+    EXPECT_NE(responder_->messageBoxes[0].text.find("Bj?rk.png"), std::string::npos);
+    EXPECT_NE(responder_->messageBoxes[0].text.find("不能使用的字符"), std::string::npos);
+    EXPECT_EQ(Frame().Look(), 7);
+    EXPECT_EQ(ConfigBytes(), keysBefore);
+
+    pick(QString::fromUtf8(reinterpret_cast<const char*>(u8"背景.png")), startedIn);
+    CloseWindow();
+    RestartPlayer();
+    EXPECT_EQ(Frame().Look(), 3);
+    EXPECT_EQ(Frame().BackgroundPicture(), png);
+    setenv("HOME", savedHome.c_str(), 1);
+    unsetenv("XDG_CONFIG_HOME");
 }
 
 TEST_F(SkinWindowTest, PicturesThatCannotBeTheBackgroundAreRefusedWithNoChange) {
