@@ -559,6 +559,30 @@ TEST_F(PlaybackTest, ASongStartWaitsNoLongerThanTheWindowsLimitInAll) {
     }
 }
 
+// Waiting for the web stream's first frame is one of the waits too: after lyrics that took most of the
+// window's limit, a stream that is slow to begin (within its own limit) gets only what remains.
+TEST_F(PlaybackTest, AStreamSlowToBeginGetsWhatRemainsOfTheStartsWait) {
+    Store("桌面歌词", "开关选项", "词禁");
+    const ServiceSong& song = songs_[0];
+    service_.SetRawAnswer("data", song.hash,
+                          testsupport::Slowly({.body = service_.SongDataJson(song)}, 18000));
+    server_.Route("/audio/" + song.hash + ".mp3",
+                  {.body = song.audio, .contentType = "audio/mpeg", .stallMs = testsupport::RealMs(9500)});
+    StartWith(songs_);
+    net::SetTimeoutLimit(0);
+    testsupport::FastNetClock clock;
+    ASSERT_TRUE(DoubleClickItem(SongList(), 1));
+    const long long held = clock.Elapsed();
+    EXPECT_LE(held, net::kWindowReadLimitMs + 3000);
+    EXPECT_GE(held, net::kWindowReadLimitMs - 2000);
+    // The stream was asked for and given up as a stream that does not begin in time; the artist picture's
+    // song data never went out.
+    EXPECT_EQ(service_.Hits("/audio/" + song.hash + ".mp3"), 1u);
+    EXPECT_EQ(G().gMusicStream, 0u);
+    EXPECT_EQ(service_.HashesRequested(kData), std::vector<std::string>{song.hash});
+    EXPECT_EQ(Main().Get<kit::PictureBox>("图片框_歌手头像").Picture(), ReadSkinPicture("LOGO.png"));
+}
+
 // A click on the settings button while a song starts (the play address lets window messages run) opens the
 // settings window once the song has started, not inside the start, where its modal loop would hold the song
 // for as long as the window stays open.
