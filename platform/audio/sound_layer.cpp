@@ -29,13 +29,15 @@
 #include "platform/audio/stream.h"
 #include "platform/codepage/codepage.h"
 #include "platform/files/files.h"
+#include "platform/net/action_budget.h"
+#include "platform/net/transport.h"
 
 namespace sonaro::audio {
 namespace {
 
 thread_local int tLastError = BASS_OK;
 
-constexpr auto kUrlOpenTimeout = std::chrono::seconds(10);
+constexpr int kUrlOpenTimeoutMs = 10000;
 
 // A file stream plays as soon as its first frame is found; it is never read whole before. Its length is
 // the decoder's estimate (the information header's frame count, or the bit rate and the file's size) until
@@ -322,6 +324,14 @@ class SoundLayer {
             Fail(BASS_ERROR_PROTOCOL);
             return 0;
         }
+        // Waiting for the first frame holds the calling (window) thread: it is one of the waits of the user's
+        // action, and gets no more than what remains of its budget.
+        const net::HeldWait held;
+        const int openMs = held.Bound(kUrlOpenTimeoutMs);
+        if (openMs == 0) {
+            Fail(BASS_ERROR_TIMEOUT);
+            return 0;
+        }
         auto source = std::make_shared<StreamSource>();
         source->complete = false;
         const std::size_t ahead = urlAheadBytes_;
@@ -370,8 +380,9 @@ class SoundLayer {
         };
         stream->SetDownload(std::make_unique<UrlDownload>(url, offset, std::move(callbacks)));
 
-        // Wait until the stream can play: its first frame has arrived.
-        auto deadline = std::chrono::steady_clock::now() + kUrlOpenTimeout;
+        // Wait until the stream can play: its first frame has arrived. The time-out is kept on the network's
+        // clock, as the action's other waits are (tests run it fast): looked at again after each short slice.
+        const auto deadline = net::ClockNow() + std::chrono::milliseconds(openMs);
         std::unique_lock<std::mutex> lock(mutex_);
         std::size_t seen = 0;
         int error = BASS_OK;
@@ -395,11 +406,12 @@ class SoundLayer {
                 error = source->failed ? BASS_ERROR_FILEOPEN : BASS_ERROR_FILEFORM;
                 break;
             }
-            if (!changed_.wait_until(lock, deadline,
-                                     [&] { return source->bytes.size() > seen || source->complete; })) {
+            if (net::ClockNow() >= deadline) {
                 error = BASS_ERROR_TIMEOUT;
                 break;
             }
+            changed_.wait_for(lock, std::chrono::milliseconds(20),
+                              [&] { return source->bytes.size() > seen || source->complete; });
         }
         if (error != BASS_OK) {
             lock.unlock();

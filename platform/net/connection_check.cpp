@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -16,6 +17,7 @@
 #include <string_view>
 #include <thread>
 
+#include "platform/net/action_budget.h"
 #include "platform/net/calls.h"
 #include "platform/net/transport.h"
 
@@ -103,6 +105,16 @@ struct ListDeleter {
 };
 using AddressList = std::unique_ptr<addrinfo, ListDeleter>;
 
+// Milliseconds left until the deadline on the transport's clock, 0 once it has passed.
+int RemainingMs(Clock::time_point deadline) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - ClockNow()).count();
+    return left > 0 ? static_cast<int>(left) : 0;
+}
+
+// The deadline is kept on the transport's clock, which tests run fast: the waits below look at it again
+// after each short slice of real time.
+constexpr int kSliceMs = 20;
+
 AddressList Resolve(const Endpoint& endpoint, Clock::time_point deadline) {
     auto lookup = std::make_shared<Lookup>();
     NameLookup function = gLookup.load();
@@ -130,16 +142,15 @@ AddressList Resolve(const Endpoint& endpoint, Clock::time_point deadline) {
         return nullptr;
     }
     std::unique_lock lock(lookup->mutex);
-    if (!lookup->done.wait_until(lock, deadline, [&] { return lookup->finished; })) {
-        lookup->abandoned = true;
-        return nullptr;
+    while (!lookup->finished) {
+        const int left = RemainingMs(deadline);
+        if (left == 0) {
+            lookup->abandoned = true;
+            return nullptr;
+        }
+        lookup->done.wait_for(lock, std::chrono::milliseconds(std::min(left, kSliceMs)));
     }
     return AddressList(lookup->list);
-}
-
-int RemainingMs(Clock::time_point deadline) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    return left > 0 ? static_cast<int>(left) : 0;
 }
 
 bool ConnectBefore(const addrinfo& address, Clock::time_point deadline) {
@@ -151,9 +162,13 @@ bool ConnectBefore(const addrinfo& address, Clock::time_point deadline) {
     if (!connected && errno == EINPROGRESS) {
         pollfd waiting{fd, POLLOUT, 0};
         int ready = 0;
-        do {
-            ready = ::poll(&waiting, 1, RemainingMs(deadline));
-        } while (ready < 0 && errno == EINTR);
+        int left = RemainingMs(deadline);
+        while (left > 0) {
+            ready = ::poll(&waiting, 1, std::min(left, kSliceMs));
+            if (ready > 0 || (ready < 0 && errno != EINTR))
+                break;
+            left = RemainingMs(deadline);
+        }
         int error = 0;
         socklen_t size = sizeof error;
         connected = ready == 1 && ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0;
@@ -172,7 +187,11 @@ bool CheckConnection(std::string_view url, int timeoutMs) {
     Endpoint endpoint;
     if (!SplitAddress(url, endpoint))
         return false;
-    const auto deadline = Clock::now() + std::chrono::milliseconds(TimeoutWithinLimit(timeoutMs));
+    // The probe holds the window: it is one of the waits of the user's action.
+    const HeldWait held;
+    if (held.Spent())
+        return false;
+    const auto deadline = ClockNow() + std::chrono::milliseconds(held.Bound(TimeoutWithinLimit(timeoutMs)));
     AddressList list = Resolve(endpoint, deadline);
     for (const addrinfo* address = list.get(); address != nullptr; address = address->ai_next)
         if (RemainingMs(deadline) > 0 && ConnectBefore(*address, deadline))

@@ -2,7 +2,8 @@
 // The connectivity probe's connection attempt: a TCP connection to the address's host and port, closed at
 // once. It sends nothing and loads no HTTP library, so the start-up can ask for it cheaply. The name lookup
 // and the connect share the one time-out: a lookup still running when it passes is left to end on its own
-// thread, and the check answers false.
+// thread, and the check answers false. The time-out is kept on the transport's clock (SetClock), and the
+// probe is one of the waits of the running user action (action_budget.h).
 #include <netdb.h>
 
 namespace net {

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "platform/net/action_budget.h"
+
 namespace net {
 namespace {
 
@@ -18,8 +20,12 @@ void SetMessagePump(std::function<void()> pump) {
 
 void RunMessagePump() {
     // A copy, so a handler that replaces the hook while it runs does not destroy the running function.
-    if (std::function<void()> pump = Pump())
+    if (std::function<void()> pump = Pump()) {
+        // What runs here is the user's next action, with a budget of its own; the time it takes is none of
+        // the waits of the action below it.
+        OutsideAction aside;
         pump();
+    }
 }
 
 }  // namespace net

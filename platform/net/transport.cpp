@@ -9,7 +9,9 @@
 #include <cstdlib>
 #include <memory>
 #include <mutex>
+#include <optional>
 
+#include "platform/net/action_budget.h"
 #include "platform/net/calls.h"
 #include "platform/net/pump.h"
 #include "platform/net/redirect_rule.h"
@@ -228,6 +230,10 @@ void SetClock(ClockReading clock) {
     gClock = clock;
 }
 
+Clock::time_point ClockNow() {
+    return Now();
+}
+
 void SetBodyLimit(std::size_t bytes) {
     gBodyLimit = bytes;
 }
@@ -297,6 +303,18 @@ Response Perform(const Request& request) {
             return response;
         }
 
+    // A request that lets no window messages run holds the window: it is one of the waits of the user's
+    // action, and gets no more than what remains of the action's budget.
+    std::optional<HeldWait> held;
+    if (!request.pumpMessages) {
+        held.emplace();
+        if (held->Spent()) {
+            response.failure = Failure::kNoResponse;
+            response.error = "deadline passed";
+            return response;
+        }
+    }
+
     std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
     std::unique_ptr<CURLM, MultiDeleter> multi(curl_multi_init());
     if (!easy || !multi) {
@@ -330,7 +348,9 @@ Response Perform(const Request& request) {
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(Limited(request.connectTimeoutMs)));
+    const int connectMs = Limited(request.connectTimeoutMs);
+    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS,
+                     static_cast<long>(held ? held->Bound(connectMs) : connectMs));
     curl_easy_setopt(h, CURLOPT_PROXY, request.proxy.c_str());  // "" means direct, whatever the environment
     if (!request.proxy.empty()) {
         curl_easy_setopt(h, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
@@ -374,6 +394,8 @@ Response Perform(const Request& request) {
     int deadlineMs = request.deadlineMs > 0 ? request.deadlineMs : 120000;
     if (gDeadlineLimitMs.load() > 0)
         deadlineMs = std::min(deadlineMs, gDeadlineLimitMs.load());
+    if (held)
+        deadlineMs = std::max(1, held->Bound(deadlineMs));
     // Time spent in nested handlers counts neither as the server being idle nor against the deadline.
     auto deadline = Now() + std::chrono::milliseconds(deadlineMs);
     bool deadlinePassed = false;

@@ -81,6 +81,8 @@ void SetDeadlineLimit(int ms);
 // run a fast clock to see a long bound kept without waiting for it.
 using ClockReading = std::chrono::steady_clock::time_point (*)();
 void SetClock(ClockReading clock);
+// The time on that clock.
+std::chrono::steady_clock::time_point ClockNow();
 // Every body cap is at most bytes (0 = no limit), for tests of endless bodies without filling memory.
 void SetBodyLimit(std::size_t bytes);
 

@@ -7,6 +7,7 @@
 #include "player/main_window/main_window.h"
 #include "player/main_window/play_lists.h"
 #include "player/main_window/saved_settings.h"
+#include "player/main_window/user_action.h"
 #include "player/player_files.h"
 #include "player/settings_window/settings_window.h"
 #include "player/skin_window/skin_window.h"
@@ -111,10 +112,11 @@ bool ShutdownAndSave() {
 }
 
 void OnMainCaptionButtonClick(int button) {
+    // A click that comes while a song starts or a search waits opens its window once that has ended.
     if (button == 1) {
-        OpenSkinWindow();
+        OpenAfterUserActions(OpenSkinWindow);
     } else if (button == 2) {
-        OpenSettingsWindow();
+        OpenAfterUserActions(OpenSettingsWindow);
     }
 }
 

@@ -14,6 +14,7 @@
 #include "player/main_window/main_window.h"
 #include "player/main_window/online_search.h"
 #include "player/main_window/skin_pictures.h"
+#include "player/main_window/user_action.h"
 #include "services/defaults/defaults.h"
 #include "services/music/music_client.h"
 #include "services/web/win_inet_request.h"
@@ -67,6 +68,12 @@ std::string RowHash(int row) {
     return row >= 1 && row <= static_cast<int>(hashes.size()) ? hashes[row - 1] : std::string();
 }
 
+// The play address is the one wait of a download click; the download itself keeps the window live.
+std::string DownloadPlayUrl(const std::string& hash) {
+    const UserAction action;
+    return FetchSongPlayUrl(hash);
+}
+
 // Asks to confirm the name (the dialog only confirms: the file always goes into the songs folder under the
 // display name), then downloads. True when the file was written.
 bool ConfirmAndDownload(const std::string& playUrl, const std::string& name) {
@@ -107,7 +114,7 @@ void OnSearchResultListCellClick(int row, int column) {
         return;
     }
     const std::string hash = RowHash(row);
-    const std::string playUrl = hash.empty() ? std::string() : FetchSongPlayUrl(hash);
+    const std::string playUrl = hash.empty() ? std::string() : DownloadPlayUrl(hash);
     G().gDownloadUrl = playUrl;
     if (G().gShuttingDown) {
         return;
@@ -144,7 +151,7 @@ void OnDownloadButtonClick() {
         ShowSongFile(name);
         return;
     }
-    const std::string playUrl = FetchSongPlayUrl(hash);
+    const std::string playUrl = DownloadPlayUrl(hash);
     G().gDownloadUrl = playUrl;
     if (G().gShuttingDown) {
         return;

@@ -9,6 +9,7 @@
 #include "player/main_window/lyric_lines.h"
 #include "player/main_window/main_window.h"
 #include "player/main_window/skin_pictures.h"
+#include "player/main_window/user_action.h"
 #include "player/player_files.h"
 #include "services/config/configuration.h"
 #include "services/defaults/defaults.h"
@@ -152,6 +153,7 @@ void OnLyricsTimer() {
 
 void OnFullLyricsTabClick() {
     if (G().gAudioEngine->IsActive(G().gMusicStream) == kPlaying) {
+        const UserAction action;
         LoadLyrics();
         Main().Get<kit::Timer>(kLyricsTimer).SetPeriod(1000);
     }
@@ -196,6 +198,7 @@ void OnDesktopLyricsButtonClick() {
         // Off, or never chosen (a fresh install has no key): the button turns the lyrics on.
         OpenDesktopLyrics();
         if (g.gAudioEngine->IsActive(g.gMusicStream) == kPlaying) {
+            const UserAction action;
             LoadLyrics();
             Main().Get<kit::Timer>(kLyricsTimer).SetPeriod(1000);
         }

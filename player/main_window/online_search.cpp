@@ -19,6 +19,7 @@
 #include "player/main_window/play_lists.h"
 #include "player/main_window/playback.h"
 #include "player/main_window/skin_pictures.h"
+#include "player/main_window/user_action.h"
 #include "services/defaults/defaults.h"
 #include "services/text/code_page_helpers.h"
 #include "services/text/text_helpers.h"
@@ -188,6 +189,7 @@ void AddTrailerRow(const std::string& prompt) {
 // One appending step of the search-again chain: the keyword as the box holds it now, a page size, and the
 // prompt the new count row carries.
 void AppendingSearch(const char* pageSize, const std::string& nextPrompt) {
+    const UserAction action;
     AppendSearchResults(FetchSearchAnswer(Keyword(), pageSize), PageEntries(pageSize));
     if (!Keyword().empty()) {
         AddTrailerRow(nextPrompt);
@@ -382,6 +384,8 @@ void AppendSearchResults(std::string_view answer, std::size_t maxEntries) {
 // --- Searches --------------------------------------------------------------------------------------------
 
 void OnSearchButtonClick() {
+    // The probe and the answer share the one wait of a search.
+    const UserAction action;
     Main().Get<kit::SuperButton>(kEffectsTab).SetSelected(false);
     Main().Get<kit::SuperButton>(kMusicTab).SetSelected(true);
     if (!SearchProbe()) {

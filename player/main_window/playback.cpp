@@ -10,6 +10,7 @@
 #include "player/main_window/saved_settings.h"
 #include "player/main_window/skin_pictures.h"
 #include "player/main_window/song_list_menu.h"
+#include "player/main_window/user_action.h"
 #include "player/player_files.h"
 #include "services/config/configuration.h"
 #include "services/defaults/defaults.h"
@@ -137,6 +138,8 @@ void PlaySongListItem(int index) {
     // The download lists play nothing.
     if (!PlayingTabSelected())
         return;
+    // The probe, the lyrics, the play address and the artist picture share the one wait of a song start.
+    const UserAction action;
     if (!IsInternetConnected()) {
         kit::MessageBox("", kNoNetworkForSongs);
         return;

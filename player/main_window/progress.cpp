@@ -7,6 +7,7 @@
 #include "player/main_window/play_lists.h"
 #include "player/main_window/playback.h"
 #include "player/main_window/skin_pictures.h"
+#include "player/main_window/user_action.h"
 #include "player/player_files.h"
 #include "services/config/configuration.h"
 #include "services/music/music_client.h"
@@ -105,6 +106,7 @@ void OnProgressSliderChanged() {
     const int position = slider.Position();
     if (G().gPreviousSeekPosition != 0 && G().gPreviousSeekPosition < position) {
         Main().Get<kit::Timer>("时钟_歌词").SetPeriod(0);
+        const UserAction action;
         LoadLyrics();
     }
     slider.SetFilledValue(position);

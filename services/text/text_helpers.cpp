@@ -1,6 +1,7 @@
 #include "services/text/text_helpers.h"
 
 #include <boost/regex.hpp>
+#include <vector>
 
 #include "platform/codepage/codepage.h"
 #include "platform/codepage/gbk_text.h"
@@ -36,6 +37,34 @@ std::string FirstGroup(const std::string& text, const std::string& pattern) {
     } catch (...) {
         return {};
     }
+}
+
+// The first position at or after `from` where the needle's bytes stand in the text, npos when nowhere. One
+// pass over the text whatever the needle (Knuth-Morris-Pratt): a marker made of data may be long and
+// repetitive, and an answer may be megabytes long.
+std::size_t FindBytes(std::string_view text, std::string_view needle, std::size_t from) {
+    if (from > text.size())
+        return std::string_view::npos;
+    if (needle.empty())
+        return from;
+    // For each prefix of the needle, the longest proper prefix that is also its suffix.
+    std::vector<std::size_t> border(needle.size(), 0);
+    for (std::size_t i = 1, k = 0; i < needle.size(); ++i) {
+        while (k > 0 && needle[i] != needle[k])
+            k = border[k - 1];
+        if (needle[i] == needle[k])
+            ++k;
+        border[i] = k;
+    }
+    for (std::size_t i = from, k = 0; i < text.size(); ++i) {
+        while (k > 0 && text[i] != needle[k])
+            k = border[k - 1];
+        if (text[i] == needle[k])
+            ++k;
+        if (k == needle.size())
+            return i + 1 - k;
+    }
+    return std::string_view::npos;
 }
 
 int HexDigitValue(std::string_view text, std::size_t at) {
@@ -114,6 +143,16 @@ std::string TextAfterSeparator(std::string_view text, std::string_view separator
 }
 
 std::string ExtractBetweenRegex(std::string_view text, std::string_view left, std::string_view right) {
-    return FirstGroup(gbk::CutAtZero(text),
-                      Literal(gbk::CutAtZero(left)) + "(.*?)" + Literal(gbk::CutAtZero(right)));
+    // What the lazy pattern left(.*?)right finds, in linear time: a later left never has a right after it
+    // when the first one has none, so the match starts at the first left and ends at the first right after
+    // it.
+    text = text.substr(0, text.find('\0'));
+    left = left.substr(0, left.find('\0'));
+    right = right.substr(0, right.find('\0'));
+    const std::size_t at = FindBytes(text, left, 0);
+    if (at == std::string_view::npos)
+        return {};
+    const std::size_t begin = at + left.size();
+    const std::size_t end = FindBytes(text, right, begin);
+    return end == std::string_view::npos ? std::string() : std::string(text.substr(begin, end - begin));
 }

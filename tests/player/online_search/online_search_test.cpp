@@ -7,9 +7,12 @@
 
 #include <sys/stat.h>
 
+#include <thread>
+
 #include "platform/codepage/codepage.h"
 #include "platform/kit/tooltip.h"
 #include "platform/net/calls.h"
+#include "platform/net/connection_check.h"
 #include "platform/net/transport.h"
 #include "player/main_window/play_lists.h"
 #include "services/defaults/defaults.h"
@@ -18,6 +21,7 @@
 #include "tests/support/fake_server.h"
 #include "tests/support/fast_clock.h"
 #include "tests/support/search_service.h"
+#include "tests/support/slow_reply.h"
 
 namespace {
 
@@ -528,6 +532,44 @@ TEST_F(OnlineSearchTest, AnAnswerThatTricklesHoldsTheWindowNoLongerThanItsLimit)
     EXPECT_EQ(SongRows(), std::vector<Row>{});
     ExpectTrailer(0, kFirstPrompt);
     EXPECT_EQ(service_->PageSizes(), Strings{"10"});
+}
+
+// The probe's name lookup answers after 9 s on the fast clock, with the service's address.
+int gServicePort = 0;
+int SlowLookup(const char*, const char*, const addrinfo* hints, addrinfo** result) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(testsupport::RealMs(9000)));
+    return getaddrinfo("127.0.0.1", std::to_string(gServicePort).c_str(), hints, result);
+}
+
+TEST_F(OnlineSearchTest, TheProbeAndTheAnswerOfASearchShareTheWindowsLimit) {
+    // A probe that connects after 9 s and an answer that comes whole in 18 s: each inside its own limit,
+    // together over the window's.
+    gServicePort = server_->Port();
+    net::SetNameLookup(SlowLookup);
+    setenv(defaults::kProbeUrlVariable, "http://probe.example/", 1);
+    service_->SetReply(
+        testsupport::Slowly({.body = testsupport::SearchAnswerJson(testsupport::NumberedSongs(10))}, 18000));
+    net::SetTimeoutLimit(0);
+    const std::function<void()> searches[] = {
+        [&] { playertest::ClickButton(Main().Get<kit::SuperButton>("超级按钮_搜索")); },
+        [&] { playertest::PressKey(Box(), Qt::Key_Return); },
+    };
+    for (const auto& search : searches) {
+        playertest::TypeInto(Box(), u8"歌");
+        server_->ClearRequests();
+        testsupport::FastNetClock clock;
+        search();
+        const long long held = clock.Elapsed();
+        EXPECT_LE(held, net::kWindowReadLimitMs + 4000);
+        EXPECT_GE(held, net::kWindowReadLimitMs - 2000);
+        // The probe passed and the request went out; the answer was cut off where the limit ran out, and its
+        // entries that had come whole are shown, as after a read that timed out by itself.
+        EXPECT_EQ(service_->PageSizes(), Strings{"10"});
+        EXPECT_LT(SongRows().size(), 10u);
+        ExpectTrailer(static_cast<int>(SongRows().size()), kFirstPrompt);
+        EXPECT_TRUE(Results().Visible());
+    }
+    net::SetNameLookup(nullptr);
 }
 
 }  // namespace

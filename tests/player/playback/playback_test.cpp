@@ -5,20 +5,26 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QTimer>
+#include <QToolButton>
 #include <QWindow>
 
+#include "platform/net/calls.h"
 #include "platform/net/pump.h"
 #include "platform/net/transport.h"
 #include "player/main_window/effect_pads.h"
 #include "player/main_window/play_lists.h"
 #include "player/main_window/playback.h"
 #include "player/main_window/skin_pictures.h"
+#include "player/settings_window/settings_window.h"
 #include "services/music/music_client.h"
 #include "tests/player/list_input.h"
 #include "tests/player/mouse.h"
 #include "tests/player/sound_fixture.h"
 #include "tests/support/fake_music_service.h"
+#include "tests/support/fast_clock.h"
 #include "tests/support/search_service.h"
+#include "tests/support/slow_reply.h"
 
 namespace {
 
@@ -504,6 +510,130 @@ TEST_F(PlaybackTest, ASecondStartWhileTheFirstAddressIsFetchedWins) {
     }
     audio::AdvanceMilliseconds(100);
     ExpectSamples(audio::TakeRecording(2), Decoded(songs_[2].audio), 0, 1.0);
+}
+
+// A song start chains the probe, the lyrics, the play address and the artist picture; a service that answers
+// each of them slowly, each within its own limit, holds the window no longer than one read may in all. The
+// steps that find nothing left fail as their own time-outs do.
+TEST_F(PlaybackTest, ASongStartWaitsNoLongerThanTheWindowsLimitInAll) {
+    Store("桌面歌词", "开关选项", "词禁");
+    for (const ServiceSong& song : songs_) {
+        service_.SetRawAnswer("info", song.hash,
+                              testsupport::Slowly({.body = service_.SongInfoJson(song)}, 15000));
+        service_.SetRawAnswer("data", song.hash,
+                              testsupport::Slowly({.body = service_.SongDataJson(song)}, 15000));
+        server_.Route("/pic/" + song.hash + ".png",
+                      testsupport::Slowly({.body = song.picture, .contentType = "image/png"}, 15000));
+    }
+    StartWith(songs_);
+    net::SetTimeoutLimit(0);
+    QWidget* next = playertest::WidgetOf(Button("超级按钮_下一曲"));
+    struct Case {
+        const char* name;
+        std::function<void()> start;
+        int index;
+    };
+    const Case cases[] = {
+        {"double-click on an entry", [&] { ASSERT_TRUE(DoubleClickItem(SongList(), 1)); }, 1},
+        {"next", [&] { QTest::mouseClick(next, Qt::LeftButton, {}, next->rect().center()); }, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server_.ClearRequests();
+        Main().Get<kit::PictureBox>("图片框_歌手头像").SetPicture("");
+        testsupport::FastNetClock clock;
+        c.start();
+        const long long held = clock.Elapsed();
+        EXPECT_LE(held, net::kWindowReadLimitMs + 4000);
+        EXPECT_GE(held, net::kWindowReadLimitMs - 2000);
+        EXPECT_EQ(G().gCurrentSongIndex, c.index);
+        const ServiceSong& song = songs_[c.index - 1];
+        // The lyrics came whole first; the play address was cut off where the limit ran out; the artist
+        // picture's song data never went out, and the box shows the fallback picture.
+        EXPECT_EQ(files::ReadFile("\\Sound\\音乐\\tmp\\歌词\\" + Name(song) + ".lrc"), song.lyrics);
+        EXPECT_EQ(service_.HashesRequested(kInfo), std::vector<std::string>{song.hash});
+        EXPECT_EQ(service_.HashesRequested(kData), std::vector<std::string>{song.hash});
+        EXPECT_EQ(service_.Hits("/pic/" + song.hash + ".png"), 0u);
+        EXPECT_EQ(Main().Get<kit::PictureBox>("图片框_歌手头像").Picture(), ReadSkinPicture("LOGO.png"));
+        EXPECT_EQ(responder_->messageBoxes.size(), 0u);
+    }
+}
+
+// Waiting for the web stream's first frame is one of the waits too: after lyrics that took most of the
+// window's limit, a stream that is slow to begin (within its own limit) gets only what remains.
+TEST_F(PlaybackTest, AStreamSlowToBeginGetsWhatRemainsOfTheStartsWait) {
+    Store("桌面歌词", "开关选项", "词禁");
+    const ServiceSong& song = songs_[0];
+    service_.SetRawAnswer("data", song.hash,
+                          testsupport::Slowly({.body = service_.SongDataJson(song)}, 18000));
+    server_.Route("/audio/" + song.hash + ".mp3",
+                  {.body = song.audio, .contentType = "audio/mpeg", .stallMs = testsupport::RealMs(9500)});
+    StartWith(songs_);
+    net::SetTimeoutLimit(0);
+    testsupport::FastNetClock clock;
+    ASSERT_TRUE(DoubleClickItem(SongList(), 1));
+    const long long held = clock.Elapsed();
+    EXPECT_LE(held, net::kWindowReadLimitMs + 3000);
+    EXPECT_GE(held, net::kWindowReadLimitMs - 2000);
+    // The stream was asked for and given up as a stream that does not begin in time; the artist picture's
+    // song data never went out.
+    EXPECT_EQ(service_.Hits("/audio/" + song.hash + ".mp3"), 1u);
+    EXPECT_EQ(G().gMusicStream, 0u);
+    EXPECT_EQ(service_.HashesRequested(kData), std::vector<std::string>{song.hash});
+    EXPECT_EQ(Main().Get<kit::PictureBox>("图片框_歌手头像").Picture(), ReadSkinPicture("LOGO.png"));
+}
+
+// A click on the settings button while a song starts (the play address lets window messages run) opens the
+// settings window once the song has started, not inside the start, where its modal loop would hold the song
+// for as long as the window stays open.
+TEST_F(PlaybackTest, TheSettingsWindowAskedForDuringASongStartOpensOnceTheSongPlays) {
+    StartWith(songs_);
+    auto clickCaption = [](kit::Window& window, int number) {
+        QToolButton* button = window.Impl().captionButtons.at(number - 1).data();
+        ASSERT_NE(button, nullptr);
+        QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
+    };
+    int opened = 0;
+    bool playingWhenOpened = false;
+    bool clickedDuringStart = false;
+    // Watches for the settings window; when it shows, notes whether the song plays, and closes it as a user
+    // does, with its close button.
+    std::function<void()> watch = [&] {
+        if (!G().gSettingsWindow ||
+            !playertest::WidgetOf(G().gSettingsWindow->Get<kit::Button>("按钮_常规设置"))->isVisible()) {
+            QTimer::singleShot(5, watch);
+            return;
+        }
+        ++opened;
+        playingWhenOpened = Audio().IsActive(G().gMusicStream) == 1 &&
+                            G().gCurrentStreamUrl == service_.AudioUrl(songs_[1].hash);
+        clickCaption(Settings().Window(), 1);
+    };
+    kit::testing::SetDoEventsHook([&] {
+        if (!clickedDuringStart && service_.Hits(kInfo) == 1) {
+            clickedDuringStart = true;
+            QTimer::singleShot(0, watch);
+            clickCaption(Main().Window(), 2);
+        }
+    });
+    ASSERT_TRUE(DoubleClickItem(SongList(), 2));
+    kit::testing::SetDoEventsHook({});
+    ASSERT_TRUE(clickedDuringStart);
+    WaitForSong();
+
+    EXPECT_EQ(opened, 1);
+    EXPECT_TRUE(playingWhenOpened) << "the settings window opened inside the song's start";
+    EXPECT_FALSE(G().gSettingsWindow);
+    EXPECT_EQ(G().gCurrentSongIndex, 2);
+    EXPECT_EQ(SongHashPlaying(), songs_[1].hash);
+    EXPECT_EQ(Audio().IsActive(G().gMusicStream), 1);
+    EXPECT_EQ(Main().Get<kit::PictureBox>("图片框_歌手头像").Picture(), songs_[1].picture);
+
+    // With no action under way the button opens the window at once.
+    opened = 0;
+    QTimer::singleShot(0, watch);
+    clickCaption(Main().Window(), 2);
+    EXPECT_EQ(opened, 1);
 }
 
 // A right click makes another entry the current one, and previous and next step from it; but the lyrics, the

@@ -9,6 +9,13 @@
 
 namespace {
 
+std::string Repeat(const std::string& piece, int times) {
+    std::string text;
+    for (int i = 0; i < times; ++i)
+        text += piece;
+    return text;
+}
+
 std::string Bytes(std::initializer_list<unsigned> values) {
     std::string s;
     for (unsigned v : values)
@@ -139,6 +146,15 @@ TEST(ExtractBetweenRegex, TakesTheFirstPairLiterally) {
         {"left marker missing", entry, "nothing", "\",", ""},
         {"first left that a right follows", "L1 L2R", "L", "R", "1 L2"},
         {"empty text", "", "a", "b", ""},
+        {"a left marker that overlaps itself", "ababab-x-R", "abab", "R", "ab-x-"},
+        {"a right marker that overlaps itself", "L-\",\",\"", "L", "\",\"", "-"},
+        {"a right marker inside the left one is not after it", "abcX", "abc", "bc", ""},
+        {"a right marker before the left one", "R L x R", "L", "R", " x "},
+        {"empty right marker", "L x R", "L", "", ""},
+        {"the text ends at a zero byte", std::string("L x\0R", 5), "L", "R", ""},
+        {"left markers never closed", Repeat("lyrics\":\"", 20000), "lyrics\":\"", "\",\"", ""},
+        {"right markers that almost match", "lyrics\":\"" + Repeat("\",x", 20000) + "\",\"", "lyrics\":\"",
+         "\",\"", Repeat("\",x", 20000)},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ExtractBetweenRegex(c.text, c.left, c.right), c.want) << c.name;
