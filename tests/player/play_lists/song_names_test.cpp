@@ -17,6 +17,7 @@
 #include "tests/player/mouse.h"
 #include "tests/player/sound_fixture.h"
 #include "tests/support/fake_music_service.h"
+#include "tests/support/search_service.h"
 
 namespace {
 
@@ -105,8 +106,25 @@ class SongNamesTest : public playertest::SoundPlayerTest {
         return names;
     }
 
+    // A user's double-click on an item of the song list, then the download button with the save dialog
+    // confirmed: the item's song plays and its bytes land under its name.
+    void PlayAndDownload(int item, const std::string& hash, const std::string& name) {
+        ASSERT_TRUE(playertest::DoubleClickItem(Songs(), item));
+        EXPECT_EQ(G().gCurrentSongHash, hash);
+        EXPECT_EQ(service_.HashesRequested(kInfo).back(), hash);
+        EXPECT_EQ(G().gCurrentStreamUrl, service_.AudioUrl(hash));
+        EXPECT_EQ(G().gAudioEngine->IsActive(G().gMusicStream), 1);
+        responder_->fileAnswers.push_back({"/somewhere/else/picked.mp3"});
+        responder_->messageBoxes.clear();
+        playertest::ClickButton(Main().Get<kit::SuperButton>("超级按钮_下载"));
+        EXPECT_TRUE(responder_->messageBoxes.empty());
+        EXPECT_TRUE(files::ReadFile(std::string(kSongsFolder) + name + ".mp3") == audio_)
+            << "the served bytes, byte for byte";
+    }
+
     testsupport::FakeServer server_;
     testsupport::FakeMusicService service_{server_};
+    testsupport::FakeSearchService search_{server_};
     std::string audio_;
 };
 
@@ -144,28 +162,54 @@ TEST_F(SongNamesTest, NamesEndingInEveryHighByteAreSavedReadBackPlayedAndDownloa
             continue;
         }
 
-        kit::SuperButton& download = Main().Get<kit::SuperButton>("超级按钮_下载");
         for (std::size_t i = 0; i < chunk.size(); ++i) {
-            const Entry& entry = chunk[i];
-            SCOPED_TRACE(entry.hash);
-            // Played: the double-click starts this entry's own song.
-            ASSERT_TRUE(playertest::DoubleClickItem(Songs(), static_cast<int>(i) + 1));
-            EXPECT_EQ(G().gCurrentSongHash, entry.hash);
-            EXPECT_EQ(service_.HashesRequested(kInfo).back(), entry.hash);
-            EXPECT_EQ(G().gCurrentStreamUrl, service_.AudioUrl(entry.hash));
-            EXPECT_EQ(G().gAudioEngine->IsActive(G().gMusicStream), 1);
-            // Downloaded: the song's bytes under its name, as one file of the songs folder.
-            responder_->fileAnswers.push_back({"/somewhere/else/picked.mp3"});
-            responder_->messageBoxes.clear();
-            playertest::ClickButton(download);
-            EXPECT_TRUE(responder_->messageBoxes.empty());
-            const std::string file = std::string(kSongsFolder) + entry.readBack + ".mp3";
-            EXPECT_TRUE(files::ReadFile(file) == audio_) << "the served bytes, byte for byte";
-            downloaded.push_back(codepage::GbkToUtf8(entry.readBack + ".mp3"));
+            SCOPED_TRACE(chunk[i].hash);
+            PlayAndDownload(static_cast<int>(i) + 1, chunk[i].hash, chunk[i].readBack);
+            downloaded.push_back(codepage::GbkToUtf8(chunk[i].readBack + ".mp3"));
         }
+        // Each file is one file of the songs folder, none in a folder of its own.
         std::sort(downloaded.begin(), downloaded.end());
         EXPECT_EQ(SongsFolder(), downloaded);
         EndRun();
+    }
+}
+
+// Titles from the service carry the euro sign: added from the search results to the default list, they
+// keep their place and their name after a restart, and play and download as themselves.
+TEST_F(SongNamesTest, SearchResultsWithTheEuroSignKeepTheirPlaceInTheList) {
+    // Singers and titles as the player holds them (GBK); the service sends them as UTF-8.
+    const std::vector<std::pair<std::string, std::string>> songs = {
+        {"甲", "Price\x80"}, {"乙", "\x80\x80"}, {"丙", "Price\x80乗Tag"}, {"丁", "下一首"}};
+    std::vector<testsupport::FakeSong> found;
+    Strings hashes, names;
+    for (std::size_t i = 0; i < songs.size(); ++i) {
+        const std::string hash = "E0E0E0E0E0E0E0E0E0E0E0E0E0E0E00" + std::to_string(i + 1);
+        found.push_back({codepage::GbkToUtf8(songs[i].first), codepage::GbkToUtf8(songs[i].second), hash});
+        service_.AddSong(ServiceSong{hash, songs[i].first, songs[i].second, "", audio_});
+        hashes.push_back(hash);
+        names.push_back(songs[i].first + " - " + songs[i].second);
+    }
+    ASSERT_EQ(found[0].songName, "Price\xE2\x82\xAC") << "the euro sign in UTF-8";
+    search_.SetCatalogue(found);
+
+    StartPlayer();
+    playertest::TypeInto(Main().Get<kit::EditBox>("编辑框_搜索"), u8"Price");
+    playertest::ClickButton(Main().Get<kit::SuperButton>("超级按钮_搜索"));
+    kit::MultiColumnList& results = Main().Get<kit::MultiColumnList>("超级列表框_搜索结果");
+    ASSERT_EQ(results.RowCount(), 5) << "four songs and the count row";
+    for (int row = 1; row <= 4; ++row) {
+        playertest::ClickCell(results, row, 5);  // the add picture
+    }
+    ASSERT_EQ(G().gDefaultListHashes, hashes);
+    ASSERT_EQ(G().gDefaultListNames, names);
+
+    RestartPlayer();
+    EXPECT_EQ(G().gDefaultListHashes, hashes);
+    EXPECT_EQ(G().gDefaultListNames, names);
+    ASSERT_EQ(Songs().ItemCount(), 4);
+    for (int item = 1; item <= 4; ++item) {
+        SCOPED_TRACE(item);
+        PlayAndDownload(item, hashes[item - 1], names[item - 1]);
     }
 }
 
