@@ -1,6 +1,7 @@
 #pragma once
 // Code pages 936 (GBK), 65001 (UTF-8) and 0 (the system's ANSI page, which is GBK here), shaped like the
-// MultiByteToWideChar / WideCharToMultiByte pair, plus a whole-buffer conversion between named character sets.
+// MultiByteToWideChar / WideCharToMultiByte pair, plus a whole-buffer conversion between named character
+// sets.
 //
 // Behaviour for bad input, as the conversions of the desktop platform behave with flags 0:
 //  - invalid UTF-8 becomes U+FFFD, one per maximal invalid subsequence;
@@ -33,17 +34,23 @@ std::string Utf8ToGbk(std::string_view utf8);
 // (unknown set, a character that does not convert, an incomplete sequence) gives empty bytes.
 std::string ConvertCharset(std::string_view bytes, const char* fromCharset, const char* toCharset);
 
-// True when the byte starts a double-byte GBK character (0x81 to 0xFE).
-inline bool IsGbkLeadByte(unsigned char b) { return b >= 0x81 && b <= 0xFE; }
+// What a character is, for every walk over GBK bytes (list files, file names, paths, text search and split):
+// a byte of 0x81 to 0xFE starts a double-byte character and takes the byte after it along, whatever it is;
+// every other byte is a character of its own, 0x80 (the euro sign) and 0xFF included. So a second byte
+// such as "\" or "|" never counts as a character of its own, and a lone 0x80 never swallows a line end.
+inline bool IsGbkLeadByte(unsigned char b) {
+    return b >= 0x81 && b <= 0xFE;
+}
 
 // True when the byte can be the second byte of a double-byte GBK character (0x40 to 0xFE, not 0x7F).
-inline bool IsGbkTrailByte(unsigned char b) { return b >= 0x40 && b <= 0xFE && b != 0x7F; }
+inline bool IsGbkTrailByte(unsigned char b) {
+    return b >= 0x40 && b <= 0xFE && b != 0x7F;
+}
 
-// Length in bytes of the GBK character that starts at text[i]: 2 for a byte of 0x80 or more that has a byte
-// after it, else 1. This is the walk the runtime's text functions use, so a second byte such as "\" or "|"
-// never counts as a character of its own.
+// Length in bytes of the GBK character that starts at text[i]: 2 for a lead byte that has a byte after it,
+// else 1 (a lead byte at the very end is a character cut in half and counts alone).
 inline std::size_t GbkCharLength(std::string_view text, std::size_t i) {
-    return (static_cast<unsigned char>(text[i]) >= 0x80 && i + 1 < text.size()) ? 2 : 1;
+    return (IsGbkLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size()) ? 2 : 1;
 }
 
 }  // namespace codepage

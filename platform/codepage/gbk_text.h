@@ -2,8 +2,8 @@
 // The runtime's text primitives on GBK texts: search, replace, split and the cut at a zero byte.
 //
 // Positions are 1-based byte positions. Every function walks the text one GBK character at a time (a byte of
-// 0x80 or more takes the byte after it along, see codepage::GbkCharLength), so a match begins only on a
-// character boundary: in "亅|" (81 7C 7C) the only "|" is at position 3.
+// 0x81 to 0xFE takes the byte after it along, see codepage::GbkCharLength), so a match begins only on a
+// character boundary: in "亅|" (81 7C 7C) the only "|" is at position 3, and in "€|" (80 7C) at position 2.
 #include <string>
 #include <string_view>
 #include <vector>

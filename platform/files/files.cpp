@@ -547,7 +547,8 @@ std::string SafeFileName(std::string_view gbkName) {
     for (std::size_t i = 0; i < gbkName.size();) {
         std::size_t n = codepage::GbkCharLength(gbkName, i);
         char c = gbkName[i];
-        if (n == 1 && (IsSeparator(c) || c == '\0' || static_cast<unsigned char>(c) >= 0x80)) {
+        if (n == 1 &&
+            (IsSeparator(c) || c == '\0' || codepage::IsGbkLeadByte(static_cast<unsigned char>(c)))) {
             out.push_back('_');
         } else {
             out.append(gbkName.substr(i, n));

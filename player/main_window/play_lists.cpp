@@ -68,14 +68,22 @@ ListFile ReadListFile(const char* path, std::string& bytes) {
 
 // A list file that is not read (wrong header, too large) would be replaced by the next save of its list:
 // it is copied aside first, under the first free name of "<file>.bak", "<file>.bak2", ... so no earlier
-// copy is overwritten.
-void KeepAside(const char* path) {
+// copy is overwritten. False when no copy was made (every name taken, no room, the file unreadable).
+bool KeepAside(const char* path) {
     for (int n = 1; n <= 100; ++n) {
         const std::string aside = std::string(path) + ".bak" + (n == 1 ? "" : std::to_string(n));
         if (!std::filesystem::exists(files::ToNativePath(aside))) {
-            files::CopyFile(path, aside);
-            return;
+            return files::CopyFile(path, aside);
         }
+    }
+    return false;
+}
+
+// A file that could not be set aside is treated as one that could not be read: the list starts empty and
+// no save of this run writes over the file.
+void KeepAsideOrLeaveAlone(const char* path) {
+    if (!KeepAside(path)) {
+        G().gListFilesLeftAlone.emplace_back(path);
     }
 }
 
@@ -85,7 +93,7 @@ void LoadOneList(const char* path, std::vector<std::string>& hashes, std::vector
         case ListFile::kMissing:
             return;
         case ListFile::kTooLarge:
-            KeepAside(path);
+            KeepAsideOrLeaveAlone(path);
             return;
         case ListFile::kUnreadable:
             // The entries are in the file, only out of reach (another account's, no read permission): the
@@ -98,7 +106,7 @@ void LoadOneList(const char* path, std::vector<std::string>& hashes, std::vector
     std::vector<std::string> readHashes;
     std::vector<std::string> readNames;
     if (!ParsePlaylistText(gbk::CutAtZero(bytes), readHashes, readNames)) {
-        KeepAside(path);
+        KeepAsideOrLeaveAlone(path);
         return;
     }
     hashes.insert(hashes.end(), std::make_move_iterator(readHashes.begin()),
@@ -130,14 +138,33 @@ void SwitchListTab(const char* ownTab, const char* otherTab) {
     BuildListTree();
 }
 
-// True when the text's last character is the single-byte "|" (not the second byte 0x7C of a double-byte
-// character).
-bool EndsInBar(std::string_view text) {
+// Where the text's last character begins, by the walk the list reader uses; npos for an empty text.
+std::size_t LastCharacter(std::string_view text) {
     std::size_t last = std::string_view::npos;
     for (std::size_t i = 0; i < text.size(); i += codepage::GbkCharLength(text, i)) {
         last = i;
     }
-    return last != std::string_view::npos && last + 1 == text.size() && text[last] == '|';
+    return last;
+}
+
+// A display name as its line of the list file holds it, so the reader gives back every entry and each name
+// as written:
+//  - a lead byte cut off from its second byte at the end would take the line's CR along, and the next entry
+//    with it: that half character is not written;
+//  - the reader takes a final bar as the end of the line's last field: a name that ends in a bar (not the
+//    second byte 0x7C of a double-byte character) or is empty gets one more, so it comes back whole.
+std::string ListLineName(std::string_view name) {
+    std::size_t last = LastCharacter(name);
+    if (last != std::string_view::npos && last + 1 == name.size() &&
+        codepage::IsGbkLeadByte(static_cast<unsigned char>(name[last]))) {
+        name.remove_suffix(1);
+        last = LastCharacter(name);
+    }
+    std::string line(name);
+    if (name.empty() || (last + 1 == name.size() && name[last] == '|')) {
+        line += '|';
+    }
+    return line;
 }
 
 int FindHash(const std::vector<std::string>& hashes, const std::string& hash) {
@@ -246,14 +273,7 @@ std::string PlaylistText(const std::vector<std::string>& hashes, const std::vect
         text += "\r\n";
         text += hashes[i];
         text += '|';
-        if (i < names.size()) {
-            text += names[i];
-            // The reader takes a final bar as the end of the line's last field: a name that ends in a bar
-            // gets one more, so it comes back whole.
-            if (EndsInBar(names[i])) {
-                text += '|';
-            }
-        }
+        text += ListLineName(i < names.size() ? names[i] : std::string_view());
     }
     return text;
 }

@@ -4,8 +4,10 @@
 //
 // The play-list file format, the one of the whole program: GBK bytes without a byte-order mark; the header
 // line "音乐播放器列表文件"; then per entry CR LF, the hash, "|", the display name; no line break after the
-// last entry (an empty list is the 18-byte header alone). The file is always written whole. A final "|" of a
-// line ends its name, so a name that itself ends in "|" is written with one "|" more.
+// last entry (an empty list is the 18-byte header alone). The file is always written whole. Lines and fields
+// are found by the one GBK character walk (codepage::GbkCharLength). A final "|" of a line ends its name, so
+// a name that itself ends in "|", or is empty, is written with one "|" more; a half character at the end of
+// a name (a lead byte without its second byte) is not written, as it would take the line end along.
 #include <string>
 #include <string_view>
 #include <vector>

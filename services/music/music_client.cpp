@@ -79,14 +79,14 @@ std::string CurrentSongData(bool& failed) {
 bool IsOneFileName(std::string_view name) {
     if (name.empty() || name == "." || name == "..")
         return false;
-    for (std::size_t i = 0; i < name.size(); ++i) {
+    for (std::size_t i = 0; i < name.size(); i += codepage::GbkCharLength(name, i)) {
         const auto byte = static_cast<unsigned char>(name[i]);
         if (codepage::IsGbkLeadByte(byte)) {
             // One double-byte character: its second byte may be "\" or "|" and is then no character of its
             // own; without a valid second byte it would take the next character along.
-            if (i + 1 >= name.size() || !codepage::IsGbkTrailByte(static_cast<unsigned char>(name[i + 1])))
+            if (codepage::GbkCharLength(name, i) != 2 ||
+                !codepage::IsGbkTrailByte(static_cast<unsigned char>(name[i + 1])))
                 return false;
-            ++i;
         } else if (byte < 0x20 || byte == 0x7F || byte == '/' || byte == '\\') {
             return false;
         }

@@ -6,10 +6,6 @@
 
 namespace {
 
-bool IsGbkTrail(unsigned char b) {
-    return b >= 0x40 && b <= 0xFE && b != 0x7F;
-}
-
 // The UTF-16 form of a GBK text, with the byte position where each code unit's character begins.
 void Widen(const std::string& text, std::u16string& units, std::vector<std::size_t>& offsets) {
     units.clear();
@@ -17,7 +13,7 @@ void Widen(const std::string& text, std::u16string& units, std::vector<std::size
     for (std::size_t i = 0; i < text.size();) {
         const auto b = static_cast<unsigned char>(text[i]);
         const std::size_t length = codepage::IsGbkLeadByte(b) && i + 1 < text.size() &&
-                                           IsGbkTrail(static_cast<unsigned char>(text[i + 1]))
+                                           codepage::IsGbkTrailByte(static_cast<unsigned char>(text[i + 1]))
                                        ? 2
                                        : 1;
         for (char16_t u :

@@ -106,6 +106,13 @@ TEST(CodePage, CharacterWalkKeepsSecondBytesTogether) {
     EXPECT_EQ(GbkCharLength(text, 0), 2u);
     EXPECT_EQ(GbkCharLength(text, 2), 1u);
     EXPECT_EQ(GbkCharLength(Bytes({0xD6}), 0), 1u);  // a lone lead byte at the end
+    // 0x81 to 0xFE take the next byte along, whatever it is; 0x80 (the euro sign) and 0xFF stand alone.
+    for (unsigned b : {0x7Fu, 0x80u, 0x81u, 0xA1u, 0xFEu, 0xFFu}) {
+        for (unsigned next : {0x0Du, 0x5Cu, 0x7Cu, 0xA1u}) {
+            EXPECT_EQ(GbkCharLength(Bytes({b, next}), 0), (b >= 0x81 && b <= 0xFE) ? 2u : 1u)
+                << b << " " << next;
+        }
+    }
 }
 
 }  // namespace

@@ -68,6 +68,35 @@ TEST_F(FilesTest, ProgramPathsBecomeNativePathsAndBack) {
     EXPECT_EQ(files::ToGbkPath(folder_), "");
 }
 
+// 0x80 (the euro sign) and 0xFF start no double-byte character: the byte after them is a character of its
+// own, so "Price€乗Tag" (乗 is 81 5C) is one name, and a separator right after them still separates.
+TEST_F(FilesTest, ALoneEuroSignOrFFIsOneCharacterOfAPath) {
+    struct Case {
+        std::string gbk;
+        fs::path native;
+    };
+    const Case cases[] = {
+        {"\\Sound\\Price\x80乗Tag.mp3", folder_ / "Sound" / U8(u8"Price€乗Tag.mp3")},
+        {"\\Sound\\Price\xFF乗Tag.mp3",
+         folder_ / "Sound" / U8(u8"Price\uFFFD乗Tag.mp3")},  // FF has no character
+        {"\\Sound\\\x80\\a.mp3", folder_ / "Sound" / U8(u8"€") / "a.mp3"},
+        {"\\Sound\\\xFF/a.mp3", folder_ / "Sound" / U8(u8"\uFFFD") / "a.mp3"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(files::ToNativePath(c.gbk), c.native) << c.gbk;
+    }
+    EXPECT_EQ(files::ToGbkPath(folder_ / "Sound" / U8(u8"Price€乗Tag.mp3")), "\\Sound\\Price\x80乗Tag.mp3");
+
+    // Written where it was asked for, listed and matched by characters.
+    fs::create_directories(folder_ / "Sound");
+    ASSERT_TRUE(files::WriteFile("\\Sound\\Price\x80乗Tag.mp3", "song"));
+    EXPECT_EQ(ReadNative(folder_ / "Sound" / U8(u8"Price€乗Tag.mp3")), "song");
+    EXPECT_EQ(files::ListFiles("\\Sound\\Price\x80?Tag.mp3"), std::vector<std::string>{"Price\x80乗Tag.mp3"});
+    EXPECT_EQ(files::ListFiles("\\Sound\\*\x80*"), std::vector<std::string>{"Price\x80乗Tag.mp3"});
+    EXPECT_EQ(files::SafeFileName("Price\x80乗Tag"), "Price\x80乗Tag");
+    EXPECT_EQ(files::SafeFileName("a\x80\\b\xFF/c"), "a\x80_b\xFF_c");
+}
+
 TEST_F(FilesTest, AbsolutePathsStayOutsideTheProgramFolder) {
     EXPECT_EQ(files::ToNativePath("/tmp/歌曲\\a.mp3"), fs::path("/tmp") / U8(u8"歌曲") / "a.mp3");
     EXPECT_EQ(files::ToGbkPath(fs::path("/tmp") / U8(u8"歌曲") / "a.mp3"), "/tmp/歌曲/a.mp3");

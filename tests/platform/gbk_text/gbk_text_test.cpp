@@ -29,6 +29,9 @@ TEST(GbkFind, PositionsByCharacterWalk) {
         {"亅|x", "|", 1, false, 3},    // 81 7C is one character
         {"乗\\", "\\", 1, false, 3},
         {"亅亅", "\x7C\x81", 1, false, -1},  // a match never begins on a second byte
+        {"\x80|x", "|", 1, false, 2},        // the euro sign and FF stand alone
+        {"\xFF\\x", "\\", 1, false, 2},
+        {"\x80\x81\\", "\\", 1, false, -1},  // 81 5C is one character after them
         {"中文中", "中", 3, false, 5},
         {"中文中", "中", 2, false, -1},  // a start inside a character walks from there, out of step
         {"URL", "url", 1, true, 1},
@@ -92,7 +95,8 @@ TEST(GbkSplit, KeepsInnerEmptyPiecesAndDropsTheLastOne) {
         {"|", "|", {""}},
         {"a||", "|", {"a", ""}},
         {"", "|", {}},
-        {"亅|乗", "|", {"亅", "乗"}},  // 81 7C does not split
+        {"亅|乗", "|", {"亅", "乗"}},                                      // 81 7C does not split
+        {"Price\x80\r\nb\xFF\r\nc", "\r\n", {"Price\x80", "b\xFF", "c"}},  // 80 and FF stand alone
         {"[00:01]a\r\n[00:02]b\r\n", "\r\n", {"[00:01]a", "[00:02]b"}},
         {"abc", "", {"abc"}},
     };

@@ -6,9 +6,13 @@
 
 #include <fcntl.h>
 #include <linux/capability.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+
+#include <csignal>
+#include <functional>
 
 #include "player/main_window/close_and_exit.h"
 #include "player/main_window/skin_pictures.h"
@@ -78,7 +82,8 @@ struct LoadCase {
     std::string bytes;  // the default list file as it lies on disk
     Strings hashes;
     Strings names;
-    bool keptAside;  // the file is not a list file and is copied aside before anything is saved
+    bool keptAside;          // the file is not a list file and is copied aside before anything is saved
+    std::string saved = {};  // what a save writes, when not simply these entries in the format
 };
 
 TEST_F(PlayListsTest, ListFilesLoadAndSaveInTheirFormat) {
@@ -91,10 +96,24 @@ TEST_F(PlayListsTest, ListFilesLoadAndSaveInTheirFormat) {
          h + "\r\n|\r\nno bar\r\nhash only|\r\n|empty hash\r\n||\r\n\r\nC3|丙",
          {"", "", "C3"},
          {"empty hash", "", "丙"},
-         false},
+         false,
+         // An empty name is written with a second bar, or the line would read as one without a name.
+         h + "\r\n|empty hash\r\n||\r\nC3|丙"},
         {"bar inside a name", h + "\r\nD4|AC|DC - Back|in Black", {"D4"}, {"AC|DC - Back|in Black"}, false},
         // 東 is 96 7C and 亅 81 7C: their second byte is no separator.
         {"second byte 7C", h + "\r\nE5|東京 - 亅", {"E5"}, {"東京 - 亅"}, false},
+        // 80 (the euro sign) and FF start no character: the line end and the bar after them are found.
+        {"euro sign ends a name", h + "\r\nA1|Price\x80\r\nB2|乙", {"A1", "B2"}, {"Price\x80", "乙"}, false},
+        {"FF ends a name", h + "\r\nA1|x\xFF\r\nB2|乙", {"A1", "B2"}, {"x\xFF", "乙"}, false},
+        {"euro sign before the bar", h + "\r\nA\x80|甲 - 一", {"A\x80"}, {"甲 - 一"}, false},
+        // A lead byte takes the byte after it along, a CR too, as it always did: the line runs on.
+        {"half character before a line end",
+         h + "\r\nA1|甲\x81\r\nB2|乙",
+         {"A1"},
+         {"甲\x81\r\nB2|乙"},
+         false},
+        // A name cut in half by the end of the file is saved without its half character.
+        {"half character at the end", h + "\r\nA1|甲\x81", {"A1"}, {"甲\x81"}, false, h + "\r\nA1|甲"},
         {"zero byte ends the text",
          h + "\r\nF6|六" + std::string(1, '\0') + "\r\nG7|七",
          {"F6"},
@@ -118,7 +137,7 @@ TEST_F(PlayListsTest, ListFilesLoadAndSaveInTheirFormat) {
         }
         // Saving writes the entries in the format, whatever the file held before.
         SavePlaylistFile(kDefaultListFile);
-        EXPECT_EQ(files::ReadFile(kDefaultListFile), ListFile(c.hashes, c.names));
+        EXPECT_EQ(files::ReadFile(kDefaultListFile), c.saved.empty() ? ListFile(c.hashes, c.names) : c.saved);
         ReleaseGlobals();
         process::ReleaseInstanceLock();
         InitGlobals();
@@ -281,6 +300,116 @@ TEST_F(PlayListsTest, ADamagedFileIsKeptAsideWithoutReplacingAnEarlierCopy) {
     RestartPlayer();
     EXPECT_FALSE(Exists(std::string(kDefaultListFile) + ".bak3"));
     EXPECT_EQ(files::ReadFile(std::string(kDefaultListFile) + ".bak2"), damaged);
+}
+
+// A list file that is not read (damaged, too large) and cannot be copied aside either is left as it is:
+// the list starts empty, and neither a change of that run nor the exit writes over the file.
+TEST_F(PlayListsTest, AListFileThatCannotBeSetAsideIsNeverWrittenOver) {
+    const std::string damaged = "\xEF\xBB\xBF" + kHeader + "\r\nA1|甲 - 一\r\n" + std::string(64 * 1024, 'x');
+    const std::string folder = "\\configuration file\\To configure";
+    const auto native = files::ToNativePath(kDefaultListFile);
+    const auto aside = [](int n) {
+        return std::string(kDefaultListFile) + ".bak" + (n == 1 ? "" : std::to_string(n));
+    };
+    // The copies beside the list file, with their bytes.
+    const auto Copies = [&] {
+        Strings found;
+        for (const auto& entry : std::filesystem::directory_iterator(files::ToNativePath(folder))) {
+            const std::string name = files::ToGbkPath(entry.path());
+            if (name.rfind(std::string(kDefaultListFile) + ".bak", 0) == 0) {
+                found.push_back(name + "=" + files::ReadFile(name));
+            }
+        }
+        std::sort(found.begin(), found.end());
+        return found;
+    };
+    // A file just over the size of any list: sparse, so it costs no room; its first and last bytes mark it.
+    const auto putOversized = [&] {
+        PutFile(kDefaultListFile, kHeader + "\r\nA1|甲 - 一");
+        const int fd = ::open(native.c_str(), O_WRONLY);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::pwrite(fd, "end", 3, 64 * 1024 * 1024 - 2), 3);
+        ::close(fd);
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> prepare;  // the file and what stands in the way of its copy
+        bool unreadable = false;        // the file has mode 000 and the start reads as an ordinary account
+        bool noRoom = false;            // no write may grow a file past 4 KiB while the player starts
+        bool folderReadOnly = false;    // the folder takes no new file while the player starts
+    };
+    const Case cases[] = {
+        {"damaged, 100 copies already",
+         [&] {
+             PutFile(kDefaultListFile, damaged);
+             for (int n = 1; n <= 100; ++n) {
+                 PutFile(aside(n), "copy " + std::to_string(n));
+             }
+         }},
+        {"damaged, no room for the copy", [&] { PutFile(kDefaultListFile, damaged); }, false, true},
+        {"damaged, the folder takes no copy", [&] { PutFile(kDefaultListFile, damaged); }, false, false,
+         true},
+        {"oversized, no room for the copy", putOversized, false, true},
+        {"oversized and unreadable", putOversized, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(files::ToNativePath(folder));
+        std::filesystem::create_directories(files::ToNativePath(folder));
+        c.prepare();
+        const Strings copies = Copies();
+        struct stat before {};
+        ASSERT_EQ(stat(native.c_str(), &before), 0);
+        if (c.unreadable) {
+            ASSERT_EQ(chmod(native.c_str(), 0), 0);
+        }
+        if (c.folderReadOnly) {
+            ASSERT_EQ(chmod(files::ToNativePath(folder).c_str(), 0500), 0);
+        }
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        auto* const oldHandler = signal(SIGXFSZ, SIG_IGN);
+        {
+            WithoutReadOverride guard;
+            ASSERT_TRUE(guard.Ok());
+            if (c.unreadable) {
+                ASSERT_LT(::open(native.c_str(), O_RDONLY), 0) << "the file must really be unreadable";
+            }
+            if (c.noRoom) {
+                rlimit small = limit;
+                small.rlim_cur = 4096;
+                ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+            }
+            StartPlayer();
+            setrlimit(RLIMIT_FSIZE, &limit);
+        }
+        signal(SIGXFSZ, oldHandler);
+        chmod(files::ToNativePath(folder).c_str(), 0700);
+        EXPECT_TRUE(G().gDefaultListHashes.empty());
+        EXPECT_EQ(Copies(), copies) << "no copy was made, none replaced";
+
+        // A search result joins the list, which is saved at once and again at the exit.
+        G().gSearchResultHashes = {"AAAA"};
+        G().gChosenResultRow = 1;
+        G().gChosenDisplayName = "周杰伦 - 晴天";
+        ShowPlaylistPanel();
+        OnListTreeNodeClick(1);
+        AddSearchResultToDefaultList();
+        ASSERT_EQ(G().gDefaultListHashes, Strings{"AAAA"});
+        ShutdownAndSave();
+
+        struct stat after {};
+        ASSERT_EQ(stat(native.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino) << "the file was replaced";
+        EXPECT_EQ(after.st_size, before.st_size);
+        ASSERT_EQ(chmod(native.c_str(), 0644), 0);
+        if (after.st_size == static_cast<off_t>(damaged.size())) {
+            EXPECT_EQ(files::ReadFile(kDefaultListFile), damaged);
+        }
+        ReleaseGlobals();
+        process::ReleaseInstanceLock();
+        InitGlobals();
+    }
 }
 
 TEST_F(PlayListsTest, AFolderOrAnUnwritableFolderInThePlaceOfAListFileLosesNothing) {

@@ -302,6 +302,10 @@ TEST(OneFileNameTest, RefusesOnlyWhatCannotBeOneFileName) {
         {"東京 - 亅", true},
         {"\x81\\etc", true},
         {std::string("a\x80") + "b\xFF", true},
+        // 乗 (81 5C) is one character after the euro sign or FF, as the path layer reads it.
+        {"Price\x80乗Tag", true},
+        {"Price\xFF乗Tag", true},
+        {"\x80\\etc", false},
         // Control bytes; a lead byte without a valid second byte, which would hide a "/".
         {"a\tb", false},
         {"a\x7F", false},

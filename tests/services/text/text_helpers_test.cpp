@@ -50,6 +50,9 @@ TEST(TextBetween, CutsTheFieldBetweenTwoMarkers) {
         {"ignore case off", "Set-Cookie: SID=1; path", "set-cookie: ", ";", 1, false, ""},
         {"second byte is a bar", Bytes({0x81, 0x7C, 0x7C, 'x', 0x7C}), "|", "|", 1, false, "x"},
         {"second byte is a backslash", "乗\\乗\\", "\\", "\\", 1, false, "乗"},
+        // The euro sign (80) and FF stand alone: the bar after them is a bar.
+        {"euro sign before a bar", Bytes({'a', 0x80, 0x7C, 'b', 0x7C, 'c'}), "|", "|", 1, false, "b"},
+        {"FF before a bar", Bytes({'a', 0xFF, 0x7C, 'b', 0x7C, 'c'}), "|", "|", 1, false, "b"},
         {"text ends at a zero byte", std::string("a|b\0|c", 6), "|", "|", 1, false, ""},
         {"empty text", "", "|", "|", 1, false, ""},
     };
