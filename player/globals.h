@@ -103,6 +103,10 @@ struct PlayerGlobals {
     // The settings and skin windows while one is open (each modal over the main window).
     std::unique_ptr<SettingsWindow> gSettingsWindow;
     std::unique_ptr<SkinWindow> gSkinWindow;
+    // The user actions that make the window wait for the network, nested, and the windows asked for
+    // meanwhile, opened once the last of them ends.
+    int gRunningUserActions = 0;
+    std::vector<void (*)()> gWindowsAfterUserActions;
 
     PlayerGlobals();
     ~PlayerGlobals();

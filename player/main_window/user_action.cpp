@@ -3,34 +3,30 @@
 #include <algorithm>
 #include <vector>
 
-namespace {
-
-int gRunning = 0;
-std::vector<void (*)()> gWaitingWindows;
-
-}  // namespace
+#include "player/globals.h"
 
 UserAction::UserAction() {
     budget_.emplace();
-    ++gRunning;
+    ++G().gRunningUserActions;
 }
 
 UserAction::~UserAction() {
     // The action's waits are over: what the windows do is none of them.
     budget_.reset();
-    if (--gRunning > 0)
+    if (--G().gRunningUserActions > 0)
         return;
-    const std::vector<void (*)()> windows = std::move(gWaitingWindows);
-    gWaitingWindows.clear();
+    const std::vector<void (*)()> windows = std::move(G().gWindowsAfterUserActions);
+    G().gWindowsAfterUserActions.clear();
     for (void (*open)() : windows)
         open();
 }
 
 void OpenAfterUserActions(void (*open)()) {
-    if (gRunning == 0) {
+    std::vector<void (*)()>& waiting = G().gWindowsAfterUserActions;
+    if (G().gRunningUserActions == 0) {
         open();
         return;
     }
-    if (std::find(gWaitingWindows.begin(), gWaitingWindows.end(), open) == gWaitingWindows.end())
-        gWaitingWindows.push_back(open);
+    if (std::find(waiting.begin(), waiting.end(), open) == waiting.end())
+        waiting.push_back(open);
 }
