@@ -10,9 +10,7 @@
 // and a second press that Qt turns into a double-click.
 #define QTEST_QPA_MOUSE_HANDLING
 #include <QApplication>
-#include <QGuiApplication>
 #include <QHeaderView>
-#include <QScreen>
 #include <QStyle>
 #include <QTest>
 #include <QTreeWidget>
@@ -30,29 +28,12 @@
 #include "tests/player/sound_fixture.h"
 #include "tests/support/fake_server.h"
 #include "tests/support/search_service.h"
-#include "tests/support/x_server.h"
+#include "tests/support/x_screen.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using playertest::Click;
 using playertest::WidgetOf;
-
-// One virtual X server for the whole test process, started before the first window, with Qt pointed at it;
-// it ends with the process. The server picks a free display number itself, so parallel test processes never
-// collide. False when Xvfb is missing or does not come up.
-bool StartXServer() {
-    if (!testsupport::XServer::Installed()) {
-        return false;
-    }
-    static testsupport::XServer server;
-    if (!server.Running()) {
-        return false;
-    }
-    setenv("DISPLAY", server.Display().c_str(), 1);
-    setenv("QT_QPA_PLATFORM", "xcb", 1);
-    return true;
-}
 
 bool Near(QRgb a, QRgb b, int tolerance = 3) {
     return std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance &&
@@ -71,7 +52,7 @@ bool Red(QRgb p) {
 class LookScreenTest : public playertest::SoundPlayerTest {
   protected:
     void SetUp() override {
-        if (!StartXServer()) {
+        if (!testsupport::UseOwnXScreen()) {
             GTEST_SKIP() << "Xvfb is not installed";
         }
         SoundPlayerTest::SetUp();
@@ -116,14 +97,7 @@ class LookScreenTest : public playertest::SoundPlayerTest {
     // The whole screen as the X server holds it, once the window has painted what it was told; kept beside
     // the build for a look by eye.
     QImage Screen(const std::string& name) {
-        for (int i = 0; i < 6; ++i) {
-            QTest::qWait(50);
-        }
-        QImage shot =
-            QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
-        fs::create_directories(SCREENSHOT_FOLDER);
-        shot.save(QString::fromStdString(std::string(SCREENSHOT_FOLDER) + "/look_" + name + ".png"));
-        return shot;
+        return testsupport::GrabScreen(SCREENSHOT_FOLDER, "look_" + name);
     }
 
     static QRgb At(const QImage& screen, QWidget* widget, QPoint local) {
