@@ -24,8 +24,8 @@
 #include "services/defaults/defaults.h"
 #include "tests/player/list_input.h"
 #include "tests/player/qt_input.h"
+#include "tests/player/screen_fixture.h"
 #include "tests/player/song_lists.h"
-#include "tests/player/sound_fixture.h"
 #include "tests/support/fake_server.h"
 #include "tests/support/search_service.h"
 #include "tests/support/x_screen.h"
@@ -49,21 +49,13 @@ bool Red(QRgb p) {
     return qRed(p) > 180 && qGreen(p) < 90 && qBlue(p) < 90;
 }
 
-class LookScreenTest : public playertest::SoundPlayerTest {
+class LookScreenTest : public playertest::ScreenPlayerTest {
   protected:
-    void SetUp() override {
-        if (!testsupport::UseOwnXScreen()) {
-            GTEST_SKIP() << "Xvfb is not installed";
-        }
-        SoundPlayerTest::SetUp();
-        ready_ = true;
-        std::filesystem::create_directories(files::ToNativePath("\\configuration file\\To configure"));
-    }
     void TearDown() override {
         if (ready_) {
             G().gSkinWindow.reset();
-            SoundPlayerTest::TearDown();
         }
+        ScreenPlayerTest::TearDown();
     }
 
     // Starts the player, or starts it again on the same program folder.
@@ -129,8 +121,6 @@ class LookScreenTest : public playertest::SoundPlayerTest {
         playertest::Key(slider, Qt::Key_Left);
         ASSERT_EQ(slider.Position(), position);
     }
-
-    bool ready_ = false;
 };
 
 // --- A list heading clicked ------------------------------------------------------------------------------
