@@ -116,63 +116,17 @@ std::string AnswerText(std::string_view utf8) {
     return text;
 }
 
-// The first position at or after `from` where the needle's bytes stand in the text, npos when nowhere. One
-// pass over the text whatever the needle: a marker made of a name from the answer may be long and repetitive.
-std::size_t FindBytes(std::string_view text, std::string_view needle, std::size_t from) {
-    if (from > text.size()) {
-        return std::string_view::npos;
-    }
-    if (needle.empty()) {
-        return from;
-    }
-    // For each prefix of the needle, the longest proper prefix that is also its suffix.
-    std::vector<std::size_t> border(needle.size(), 0);
-    for (std::size_t i = 1, k = 0; i < needle.size(); ++i) {
-        while (k > 0 && needle[i] != needle[k]) {
-            k = border[k - 1];
-        }
-        if (needle[i] == needle[k]) {
-            ++k;
-        }
-        border[i] = k;
-    }
-    for (std::size_t i = from, k = 0; i < text.size(); ++i) {
-        while (k > 0 && text[i] != needle[k]) {
-            k = border[k - 1];
-        }
-        if (text[i] == needle[k]) {
-            ++k;
-        }
-        if (k == needle.size()) {
-            return i + 1 - k;
-        }
-    }
-    return std::string_view::npos;
-}
-
-// The text between the first left marker and the first right marker after it; "" when either is missing.
-// The markers are compared byte by byte, as they stand.
-std::string FieldBetween(std::string_view text, std::string_view left, std::string_view right) {
-    const std::size_t at = FindBytes(text, left, 0);
-    if (at == std::string_view::npos) {
-        return {};
-    }
-    const std::size_t begin = at + left.size();
-    const std::size_t end = FindBytes(text, right, begin);
-    return end == std::string_view::npos ? std::string() : std::string(text.substr(begin, end - begin));
-}
-
 // Singer, song name and hash of one piece of the answer; false when a name is longer than any real one.
 bool TakeEntryFields(std::string_view piece, SearchEntry& entry) {
-    entry.singer = FieldBetween(piece, "FileName\":\"", " - ");
+    entry.singer = ExtractBetweenRegex(piece, "FileName\":\"", " - ");
     if (entry.singer.size() > kMaxNameBytes) {
         return false;
     }
-    entry.songName = FieldBetween(piece, entry.singer + " - ", "\",");
+    entry.songName = ExtractBetweenRegex(piece, entry.singer + " - ", "\",");
     if (entry.songName.size() > kMaxNameBytes) {
         return false;
     }
-    entry.hash = FieldBetween(piece, "HQFileHash\":\"", "\",");
+    entry.hash = ExtractBetweenRegex(piece, "HQFileHash\":\"", "\",");
     return true;
 }
 

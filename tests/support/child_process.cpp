@@ -64,6 +64,25 @@ std::string FindOnPath(const std::string& program) {
     return {};
 }
 
+pid_t SpawnBesidePipe(std::vector<std::string> args, int readEnd, int output) {
+    std::vector<char*> argv = Pointers(args);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addclose(&actions, readEnd);
+    if (output >= 0) {
+        posix_spawn_file_actions_adddup2(&actions, output, 1);
+    } else {
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    }
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    if (args.empty() || posix_spawn(&pid, args[0].c_str(), &actions, nullptr, argv.data(), environ) != 0) {
+        pid = -1;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
 ChildProcess::ChildProcess(const std::vector<std::string>& args, const std::vector<std::string>& environment,
                            const Options& options) {
     std::vector<std::string> argTexts = args;

@@ -13,6 +13,12 @@ namespace testsupport {
 // The program's full path when it is on the PATH; empty when it is not.
 std::string FindOnPath(const std::string& program);
 
+// Starts a program (its full path first in args) with the test's own environment beside a pipe the test
+// reads: the child gets no copy of the pipe's read end, its standard output goes to `output` (below 0:
+// nowhere) and its errors nowhere. The process's id, or -1 when it did not start; the caller ends and waits
+// for it.
+pid_t SpawnBesidePipe(std::vector<std::string> args, int readEnd, int output);
+
 class ChildProcess {
   public:
     enum class Errors { kInherited, kDiscarded, kWithOutput };

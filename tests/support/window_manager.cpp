@@ -1,9 +1,7 @@
 #include "tests/support/window_manager.h"
 
-#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,8 +10,6 @@
 #include <thread>
 
 #include "tests/support/child_process.h"
-
-extern char** environ;
 
 namespace testsupport {
 
@@ -27,22 +23,7 @@ std::string RootProperty(const std::string& display, const std::string& property
     if (program.empty() || pipe(fds) != 0) {
         return {};
     }
-    std::vector<std::string> args = {program, "-display", display, "-root", property};
-    std::vector<char*> argv;
-    for (std::string& arg : args) {
-        argv.push_back(arg.data());
-    }
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = -1;
-    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) {
-        pid = -1;
-    }
-    posix_spawn_file_actions_destroy(&actions);
+    const pid_t pid = SpawnBesidePipe({program, "-display", display, "-root", property}, fds[0], fds[1]);
     close(fds[1]);
     std::string out;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);

@@ -1,18 +1,13 @@
 #include "tests/support/x_server.h"
 
-#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <vector>
 
 #include "tests/support/child_process.h"
-
-extern char** environ;
 
 namespace testsupport {
 
@@ -54,23 +49,9 @@ XServer::XServer() {
     if (program.empty() || pipe(fds) != 0) {
         return;
     }
-    std::string displayFd = std::to_string(fds[1]);
-    std::vector<std::string> args = {program, "-displayfd",  displayFd,   "-screen",
-                                     "0",     "1280x800x24", "-nolisten", "tcp"};
-    std::vector<char*> argv;
-    for (std::string& arg : args) {
-        argv.push_back(arg.data());
-    }
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) {
-        pid_ = -1;
-    }
-    posix_spawn_file_actions_destroy(&actions);
+    pid_ = SpawnBesidePipe(
+        {program, "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x800x24", "-nolisten", "tcp"},
+        fds[0], -1);
     close(fds[1]);
     if (pid_ > 0) {
         const std::string number = ReadDisplayNumber(fds[0]);

@@ -5,14 +5,11 @@
 #include "player/main_window/downloads.h"
 
 #include "platform/codepage/codepage.h"
-#include "platform/net/pump.h"
-#include "platform/net/transport.h"
 #include "player/main_window/play_lists.h"
 #include "player/main_window/skin_pictures.h"
-#include "services/defaults/defaults.h"
 #include "tests/player/list_input.h"
 #include "tests/player/mouse.h"
-#include "tests/player/sound_fixture.h"
+#include "tests/player/service_fixture.h"
 #include "tests/support/fake_music_service.h"
 #include "tests/support/search_service.h"
 
@@ -31,14 +28,10 @@ const std::string kFailed =
 const std::string kNameIsNoFile = "这首歌曲的名字不能用作文件名，无法下载";
 const std::string kChat = "tencent://Message/?Menu=YES&Uin=800088888&websiteName=sonaro.example.org";
 
-class DownloadsTest : public playertest::SoundPlayerTest {
+class DownloadsTest : public playertest::ServicePlayerTest {
   protected:
     void SetUp() override {
-        SoundPlayerTest::SetUp();
-        net::SetTimeoutLimit(3000);
-        net::SetMessagePump(kit::DoEvents);  // as the program entry does
-        setenv(defaults::kServiceBaseVariable, server_.BaseUrl().c_str(), 1);
-        setenv(defaults::kProbeUrlVariable, server_.BaseUrl().c_str(), 1);
+        ServicePlayerTest::SetUp();
         darkMark_ = PutSkinPicture("已下载黑.png", 0x112233);
         lightMark_ = PutSkinPicture("已下载白.png", 0xeeddcc);
         PutSkinPicture("下载白.png", 0x445566);
@@ -60,13 +53,6 @@ class DownloadsTest : public playertest::SoundPlayerTest {
         std::filesystem::create_directories(files::ToNativePath("\\configuration file\\To configure"));
         // The shipped program folder holds "Sound"; the start-up makes the songs folder inside it.
         std::filesystem::create_directories(files::ToNativePath("\\Sound"));
-    }
-    void TearDown() override {
-        SoundPlayerTest::TearDown();
-        net::SetMessagePump({});
-        net::SetTimeoutLimit(0);
-        unsetenv(defaults::kServiceBaseVariable);
-        unsetenv(defaults::kProbeUrlVariable);
     }
 
     kit::MultiColumnList& Results() { return Main().Get<kit::MultiColumnList>("超级列表框_搜索结果"); }
@@ -95,8 +81,6 @@ class DownloadsTest : public playertest::SoundPlayerTest {
     // The save dialog answers with a path of the user's choice (which the download does not use).
     void ConfirmDialog() { responder_->fileAnswers.push_back({"/somewhere/else/picked.mp3"}); }
 
-    testsupport::FakeServer server_;
-    testsupport::FakeMusicService service_{server_};
     testsupport::FakeSearchService search_{server_};
     std::vector<ServiceSong> songs_;
     std::string darkMark_, lightMark_;

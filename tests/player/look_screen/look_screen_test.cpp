@@ -10,9 +10,7 @@
 // and a second press that Qt turns into a double-click.
 #define QTEST_QPA_MOUSE_HANDLING
 #include <QApplication>
-#include <QGuiApplication>
 #include <QHeaderView>
-#include <QScreen>
 #include <QStyle>
 #include <QTest>
 #include <QTreeWidget>
@@ -26,33 +24,16 @@
 #include "services/defaults/defaults.h"
 #include "tests/player/list_input.h"
 #include "tests/player/qt_input.h"
+#include "tests/player/screen_fixture.h"
 #include "tests/player/song_lists.h"
-#include "tests/player/sound_fixture.h"
 #include "tests/support/fake_server.h"
 #include "tests/support/search_service.h"
-#include "tests/support/x_server.h"
+#include "tests/support/x_screen.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using playertest::Click;
 using playertest::WidgetOf;
-
-// One virtual X server for the whole test process, started before the first window, with Qt pointed at it;
-// it ends with the process. The server picks a free display number itself, so parallel test processes never
-// collide. False when Xvfb is missing or does not come up.
-bool StartXServer() {
-    if (!testsupport::XServer::Installed()) {
-        return false;
-    }
-    static testsupport::XServer server;
-    if (!server.Running()) {
-        return false;
-    }
-    setenv("DISPLAY", server.Display().c_str(), 1);
-    setenv("QT_QPA_PLATFORM", "xcb", 1);
-    return true;
-}
 
 bool Near(QRgb a, QRgb b, int tolerance = 3) {
     return std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance &&
@@ -68,21 +49,13 @@ bool Red(QRgb p) {
     return qRed(p) > 180 && qGreen(p) < 90 && qBlue(p) < 90;
 }
 
-class LookScreenTest : public playertest::SoundPlayerTest {
+class LookScreenTest : public playertest::ScreenPlayerTest {
   protected:
-    void SetUp() override {
-        if (!StartXServer()) {
-            GTEST_SKIP() << "Xvfb is not installed";
-        }
-        SoundPlayerTest::SetUp();
-        ready_ = true;
-        std::filesystem::create_directories(files::ToNativePath("\\configuration file\\To configure"));
-    }
     void TearDown() override {
         if (ready_) {
             G().gSkinWindow.reset();
-            SoundPlayerTest::TearDown();
         }
+        ScreenPlayerTest::TearDown();
     }
 
     // Starts the player, or starts it again on the same program folder.
@@ -116,14 +89,7 @@ class LookScreenTest : public playertest::SoundPlayerTest {
     // The whole screen as the X server holds it, once the window has painted what it was told; kept beside
     // the build for a look by eye.
     QImage Screen(const std::string& name) {
-        for (int i = 0; i < 6; ++i) {
-            QTest::qWait(50);
-        }
-        QImage shot =
-            QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
-        fs::create_directories(SCREENSHOT_FOLDER);
-        shot.save(QString::fromStdString(std::string(SCREENSHOT_FOLDER) + "/look_" + name + ".png"));
-        return shot;
+        return testsupport::GrabScreen(SCREENSHOT_FOLDER, "look_" + name);
     }
 
     static QRgb At(const QImage& screen, QWidget* widget, QPoint local) {
@@ -155,8 +121,6 @@ class LookScreenTest : public playertest::SoundPlayerTest {
         playertest::Key(slider, Qt::Key_Left);
         ASSERT_EQ(slider.Position(), position);
     }
-
-    bool ready_ = false;
 };
 
 // --- A list heading clicked ------------------------------------------------------------------------------

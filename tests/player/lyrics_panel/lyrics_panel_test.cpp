@@ -12,14 +12,12 @@
 #include "platform/codepage/gbk_text.h"
 #include "platform/drawing/testing.h"
 #include "platform/files/files.h"
-#include "platform/net/pump.h"
-#include "platform/net/transport.h"
 #include "player/main_window/lyric_lines.h"
 #include "player/main_window/lyrics_panel.h"
 #include "player/main_window/play_lists.h"
 #include "services/defaults/defaults.h"
 #include "tests/player/mouse.h"
-#include "tests/player/sound_fixture.h"
+#include "tests/player/service_fixture.h"
 #include "tests/support/fake_music_service.h"
 
 namespace playertest {
@@ -474,10 +472,7 @@ class ServiceLyricsTest : public LyricsPanelTest {
   protected:
     void SetUp() override {
         LyricsPanelTest::SetUp();
-        net::SetTimeoutLimit(3000);
-        net::SetMessagePump(kit::DoEvents);  // as the program entry does
-        setenv("SONARO_SERVICE_BASE", server_.BaseUrl().c_str(), 1);
-        setenv("SONARO_PROBE_URL", server_.BaseUrl().c_str(), 1);
+        playertest::UseService(server_);
         Store("音频输出", "当前使用通道", "1");
         const char* singers[] = {"歌手", "另一位"};
         for (int i = 0; i < 2; ++i) {
@@ -500,10 +495,7 @@ class ServiceLyricsTest : public LyricsPanelTest {
     }
     void TearDown() override {
         LyricsPanelTest::TearDown();
-        net::SetMessagePump({});
-        net::SetTimeoutLimit(0);
-        unsetenv("SONARO_SERVICE_BASE");
-        unsetenv("SONARO_PROBE_URL");
+        playertest::LeaveService();
     }
     // A user's double-click on a song of the default list; its stream then downloads whole.
     void PlayItem(int item) {

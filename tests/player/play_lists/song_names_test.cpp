@@ -6,16 +6,13 @@
 #include <cstdio>
 
 #include "platform/codepage/codepage.h"
-#include "platform/net/pump.h"
-#include "platform/net/transport.h"
 #include "player/main_window/close_and_exit.h"
 #include "player/main_window/downloads.h"
 #include "player/main_window/play_lists.h"
 #include "player/main_window/skin_pictures.h"
-#include "services/defaults/defaults.h"
 #include "tests/player/list_input.h"
 #include "tests/player/mouse.h"
-#include "tests/player/sound_fixture.h"
+#include "tests/player/service_fixture.h"
 #include "tests/support/fake_music_service.h"
 #include "tests/support/search_service.h"
 
@@ -67,24 +64,13 @@ std::vector<std::vector<Entry>> TableOfNames() {
     return lists;
 }
 
-class SongNamesTest : public playertest::SoundPlayerTest {
+class SongNamesTest : public playertest::ServicePlayerTest {
   protected:
     void SetUp() override {
-        SoundPlayerTest::SetUp();
-        net::SetTimeoutLimit(3000);
-        net::SetMessagePump(kit::DoEvents);  // as the program entry does
-        setenv(defaults::kServiceBaseVariable, server_.BaseUrl().c_str(), 1);
-        setenv(defaults::kProbeUrlVariable, server_.BaseUrl().c_str(), 1);
+        ServicePlayerTest::SetUp();
         std::filesystem::create_directories(files::ToNativePath("\\configuration file\\To configure"));
         std::filesystem::create_directories(files::ToNativePath("\\Sound"));
         audio_ = Bytes(testsupport::FixturePath("audio/tone_cbr.mp3"));
-    }
-    void TearDown() override {
-        SoundPlayerTest::TearDown();
-        net::SetMessagePump({});
-        net::SetTimeoutLimit(0);
-        unsetenv(defaults::kServiceBaseVariable);
-        unsetenv(defaults::kProbeUrlVariable);
     }
 
     // Ends the running player; the next start begins from its files alone.
@@ -122,8 +108,6 @@ class SongNamesTest : public playertest::SoundPlayerTest {
             << "the served bytes, byte for byte";
     }
 
-    testsupport::FakeServer server_;
-    testsupport::FakeMusicService service_{server_};
     testsupport::FakeSearchService search_{server_};
     std::string audio_;
 };

@@ -10,7 +10,6 @@
 #include <QWindow>
 
 #include "platform/net/calls.h"
-#include "platform/net/pump.h"
 #include "platform/net/transport.h"
 #include "player/main_window/effect_pads.h"
 #include "player/main_window/play_lists.h"
@@ -20,7 +19,7 @@
 #include "services/music/music_client.h"
 #include "tests/player/list_input.h"
 #include "tests/player/mouse.h"
-#include "tests/player/sound_fixture.h"
+#include "tests/player/service_fixture.h"
 #include "tests/support/fake_music_service.h"
 #include "tests/support/fast_clock.h"
 #include "tests/support/search_service.h"
@@ -36,14 +35,10 @@ using testsupport::ServiceSong;
 constexpr const char* kInfo = "/app/i/getSongInfo.php";
 constexpr const char* kData = "/yy/index.php";
 
-class PlaybackTest : public playertest::SoundPlayerTest {
+class PlaybackTest : public playertest::ServicePlayerTest {
   protected:
     void SetUp() override {
-        SoundPlayerTest::SetUp();
-        net::SetTimeoutLimit(3000);
-        net::SetMessagePump(kit::DoEvents);  // as the program entry does
-        setenv("SONARO_SERVICE_BASE", server_.BaseUrl().c_str(), 1);
-        setenv("SONARO_PROBE_URL", server_.BaseUrl().c_str(), 1);
+        ServicePlayerTest::SetUp();
         std::uint32_t colour = 0x102030;
         for (const char* name :
              {"播放白.png",     "播放黑.png",     "暂停白.png",     "暂停黑.png",     "喜欢白.png",
@@ -68,13 +63,6 @@ class PlaybackTest : public playertest::SoundPlayerTest {
             service_.AddSong(song);
             songs_.push_back(song);
         }
-    }
-    void TearDown() override {
-        SoundPlayerTest::TearDown();
-        net::SetMessagePump({});
-        net::SetTimeoutLimit(0);
-        unsetenv("SONARO_SERVICE_BASE");
-        unsetenv("SONARO_PROBE_URL");
     }
 
     static std::string Name(const ServiceSong& song) { return song.singer + " - " + song.name; }
@@ -154,8 +142,6 @@ class PlaybackTest : public playertest::SoundPlayerTest {
         }
     }
 
-    testsupport::FakeServer server_;
-    testsupport::FakeMusicService service_{server_};
     std::vector<ServiceSong> songs_;
 };
 

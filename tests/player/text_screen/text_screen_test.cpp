@@ -15,8 +15,8 @@
 #include "player/main_window/play_lists.h"
 #include "player/settings_window/settings_window.h"
 #include "tests/player/qt_input.h"
+#include "tests/player/screen_fixture.h"
 #include "tests/player/song_lists.h"
-#include "tests/player/sound_fixture.h"
 #include "tests/support/x_screen.h"
 
 namespace {
@@ -49,21 +49,13 @@ std::vector<int> GapsBetweenLines(const QImage& screen, const QRect& area) {
     return gaps;
 }
 
-class TextScreenTest : public playertest::SoundPlayerTest {
+class TextScreenTest : public playertest::ScreenPlayerTest {
   protected:
-    void SetUp() override {
-        if (!testsupport::UseOwnXScreen()) {
-            GTEST_SKIP() << "Xvfb is not installed";
-        }
-        SoundPlayerTest::SetUp();
-        ready_ = true;
-        std::filesystem::create_directories(files::ToNativePath("\\configuration file\\To configure"));
-    }
     void TearDown() override {
         if (ready_) {
             G().gSettingsWindow.reset();
-            SoundPlayerTest::TearDown();
         }
+        ScreenPlayerTest::TearDown();
     }
 
     void Start() {
@@ -79,8 +71,6 @@ class TextScreenTest : public playertest::SoundPlayerTest {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
         Click(Settings().Get<kit::Button>(tab));
     }
-
-    bool ready_ = false;
 };
 
 // --- Names in the song list ------------------------------------------------------------------------------
