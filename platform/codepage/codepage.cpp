@@ -89,41 +89,48 @@ bool IsLowSurrogate(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
 
 std::string EncodeGbk(std::u16string_view units) {
     const GbkTables& t = Tables();
-    std::string out;
-    out.reserve(units.size() * 2);
+    // Written through a pointer into room for the longest result: answers of megabytes pass through here
+    // on the window thread, and a push_back per byte costs more than the table look-up.
+    std::string out(units.size() * 2, '\0');
+    char* to = out.data();
     for (std::size_t i = 0; i < units.size(); ++i) {
         char16_t u = units[i];
+        if (u < 0x80) {
+            *to++ = static_cast<char>(u);  // ASCII (and the zero) stand for themselves
+            continue;
+        }
         if (IsHighSurrogate(u) && i + 1 < units.size() && IsLowSurrogate(units[i + 1])) {
-            out.push_back(kNoGbkForm);  // a supplementary character has no GBK form
+            *to++ = kNoGbkForm;  // a supplementary character has no GBK form
             ++i;
             continue;
         }
         std::uint16_t code = t.encode[u];
-        if (u == 0) {
-            out.push_back('\0');
-        } else if (code == 0) {
-            out.push_back(kNoGbkForm);
+        if (code == 0) {
+            *to++ = kNoGbkForm;
         } else if (code < 0x100) {
-            out.push_back(static_cast<char>(code));
+            *to++ = static_cast<char>(code);
         } else {
-            out.push_back(static_cast<char>(code >> 8));
-            out.push_back(static_cast<char>(code & 0xFF));
+            *to++ = static_cast<char>(code >> 8);
+            *to++ = static_cast<char>(code & 0xFF);
         }
     }
+    out.resize(static_cast<std::size_t>(to - out.data()));
     return out;
 }
 
 // UTF-8 decoding with U+FFFD for each maximal subpart of an ill-formed sequence.
 std::u16string DecodeUtf8(std::string_view bytes) {
-    std::u16string out;
-    out.reserve(bytes.size());
+    // Every byte gives at most one unit (a four-byte sequence gives two), so the result fits in as many
+    // units as there are bytes; it is written through a pointer, as in EncodeGbk.
+    std::u16string out(bytes.size(), u'\0');
+    char16_t* to = out.data();
     std::size_t i = 0;
     const std::size_t n = bytes.size();
     auto at = [&](std::size_t k) { return static_cast<unsigned char>(bytes[k]); };
     while (i < n) {
         unsigned char b = at(i);
         if (b < 0x80) {
-            out.push_back(b);
+            *to++ = b;
             ++i;
             continue;
         }
@@ -144,7 +151,7 @@ std::u16string DecodeUtf8(std::string_view bytes) {
             if (b == 0xF0) lo = 0x90;
             if (b == 0xF4) hi = 0x8F;
         } else {
-            out.push_back(kReplacement);
+            *to++ = kReplacement;
             ++i;
             continue;
         }
@@ -164,19 +171,20 @@ std::u16string DecodeUtf8(std::string_view bytes) {
             cp = cp << 6 | (c & 0x3F);
         }
         if (!ok) {
-            out.push_back(kReplacement);
+            *to++ = kReplacement;
             i = j;  // the maximal subpart ends before the offending byte
             continue;
         }
         if (cp >= 0x10000) {
             cp -= 0x10000;
-            out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-            out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+            *to++ = static_cast<char16_t>(0xD800 + (cp >> 10));
+            *to++ = static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
         } else {
-            out.push_back(static_cast<char16_t>(cp));
+            *to++ = static_cast<char16_t>(cp);
         }
         i = j;
     }
+    out.resize(static_cast<std::size_t>(to - out.data()));
     return out;
 }
 

@@ -72,6 +72,25 @@ TEST(CodePage, Utf8RoundTripsAndReplacesInvalidSequences) {
     EXPECT_EQ(WideCharToMultiByte(kUtf8, std::u16string(1, char16_t(0xD800))), "\xEF\xBF\xBD");
 }
 
+// Long texts whose results are as long as their kind allows: every byte a replacement, every four bytes two
+// units, every unit two GBK bytes; each unit and byte in its place, nothing lost at the end.
+TEST(CodePage, TextsOfTheLongestResultConvertWhole) {
+    const std::size_t n = 70000;
+    std::string invalid(n, '\xFF'), astral, widest;
+    std::u16string replacements(n, u'\uFFFD'), pairs, han;
+    for (std::size_t i = 0; i < n; ++i) {
+        astral += "\xF0\x9F\x98\x80";
+        pairs += u"\U0001F600";
+        han += u"中";
+        widest += "\xD6\xD0";
+    }
+    EXPECT_EQ(MultiByteToWideChar(kUtf8, invalid), replacements);
+    EXPECT_EQ(MultiByteToWideChar(kUtf8, astral), pairs);
+    EXPECT_EQ(WideCharToMultiByte(kGbk, han), widest);
+    EXPECT_EQ(Utf8ToGbk(std::string(n, 'a') + "\xE2\x82\xAC"), std::string(n, 'a') + "\x80");
+    EXPECT_EQ(Utf8ToGbk(astral), std::string(n, '?'));
+}
+
 TEST(CodePage, GbkAndUtf8ConvertThroughEachOther) {
     EXPECT_EQ(GbkToUtf8(Bytes({0xD6, 0xD0, 'x'})),
               "\xE4\xB8\xAD"
