@@ -22,7 +22,8 @@ struct GbkTables {
 
     GbkTables() {
         iconv_t cd = iconv_open("UTF-16LE", "CP936");
-        if (cd == reinterpret_cast<iconv_t>(-1)) return;
+        if (cd == reinterpret_cast<iconv_t>(-1))
+            return;
         auto convert = [&](const char* in, std::size_t inLen) -> char16_t {
             char inBuf[2] = {in[0], inLen > 1 ? in[1] : '\0'};
             unsigned char outBuf[8];
@@ -30,26 +31,33 @@ struct GbkTables {
             char* outPtr = reinterpret_cast<char*>(outBuf);
             std::size_t inLeft = inLen, outLeft = sizeof outBuf;
             iconv(cd, nullptr, nullptr, nullptr, nullptr);
-            if (iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<std::size_t>(-1)) return 0;
-            if (sizeof outBuf - outLeft != 2) return 0;  // no surrogate pairs in GBK
+            if (iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<std::size_t>(-1))
+                return 0;
+            if (sizeof outBuf - outLeft != 2)
+                return 0;  // no surrogate pairs in GBK
             return static_cast<char16_t>(outBuf[0] | (outBuf[1] << 8));
         };
         for (unsigned b = 0; b < 0x100; ++b) {
-            if (b >= 0x81 && b <= 0xFE) continue;
+            if (b >= 0x81 && b <= 0xFE)
+                continue;
             char c = static_cast<char>(b);
             char16_t u = b < 0x80 ? static_cast<char16_t>(b) : convert(&c, 1);
             decode[b] = u;
-            if (u != 0 || b == 0) encode[u] = static_cast<std::uint16_t>(b);
+            if (u != 0 || b == 0)
+                encode[u] = static_cast<std::uint16_t>(b);
         }
         for (unsigned lead = 0x81; lead <= 0xFE; ++lead) {
             for (unsigned trail = 0x40; trail <= 0xFE; ++trail) {
-                if (!IsGbkTrailByte(static_cast<unsigned char>(trail))) continue;
+                if (!IsGbkTrailByte(static_cast<unsigned char>(trail)))
+                    continue;
                 char pair[2] = {static_cast<char>(lead), static_cast<char>(trail)};
                 char16_t u = convert(pair, 2);
-                if (u == 0) continue;
+                if (u == 0)
+                    continue;
                 std::uint16_t code = static_cast<std::uint16_t>(lead << 8 | trail);
                 decode[code] = u;
-                if (encode[u] == 0) encode[u] = code;
+                if (encode[u] == 0)
+                    encode[u] = code;
             }
         }
         iconv_close(cd);
@@ -84,8 +92,12 @@ std::u16string DecodeGbk(std::string_view bytes) {
     return out;
 }
 
-bool IsHighSurrogate(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
-bool IsLowSurrogate(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
+bool IsHighSurrogate(char16_t u) {
+    return u >= 0xD800 && u <= 0xDBFF;
+}
+bool IsLowSurrogate(char16_t u) {
+    return u >= 0xDC00 && u <= 0xDFFF;
+}
 
 std::string EncodeGbk(std::u16string_view units) {
     const GbkTables& t = Tables();
@@ -143,13 +155,17 @@ std::u16string DecodeUtf8(std::string_view bytes) {
         } else if (b >= 0xE0 && b <= 0xEF) {
             need = 2;
             cp = b & 0x0F;
-            if (b == 0xE0) lo = 0xA0;
-            if (b == 0xED) hi = 0x9F;
+            if (b == 0xE0)
+                lo = 0xA0;
+            if (b == 0xED)
+                hi = 0x9F;
         } else if (b >= 0xF0 && b <= 0xF4) {
             need = 3;
             cp = b & 0x07;
-            if (b == 0xF0) lo = 0x90;
-            if (b == 0xF4) hi = 0x8F;
+            if (b == 0xF0)
+                lo = 0x90;
+            if (b == 0xF4)
+                hi = 0x8F;
         } else {
             *to++ = kReplacement;
             ++i;
@@ -244,14 +260,20 @@ std::string WideCharToMultiByte(unsigned codePage, std::u16string_view units) {
     }
 }
 
-std::string GbkToUtf8(std::string_view gbk) { return EncodeUtf8(DecodeGbk(gbk)); }
+std::string GbkToUtf8(std::string_view gbk) {
+    return EncodeUtf8(DecodeGbk(gbk));
+}
 
-std::string Utf8ToGbk(std::string_view utf8) { return EncodeGbk(DecodeUtf8(utf8)); }
+std::string Utf8ToGbk(std::string_view utf8) {
+    return EncodeGbk(DecodeUtf8(utf8));
+}
 
 std::string ConvertCharset(std::string_view bytes, const char* fromCharset, const char* toCharset) {
-    if (bytes.empty()) return {};
+    if (bytes.empty())
+        return {};
     iconv_t cd = iconv_open(toCharset, fromCharset);
-    if (cd == reinterpret_cast<iconv_t>(-1)) return {};
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        return {};
     std::unique_ptr<void, int (*)(iconv_t)> guard(cd, iconv_close);
     std::string in(bytes);
     std::string out(in.size() * 4 + 16, '\0');
@@ -263,14 +285,17 @@ std::string ConvertCharset(std::string_view bytes, const char* fromCharset, cons
         std::size_t outLeft = out.size() - done;
         std::size_t r = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
         done = out.size() - outLeft;
-        if (r != static_cast<std::size_t>(-1)) break;
-        if (errno != E2BIG) return {};
+        if (r != static_cast<std::size_t>(-1))
+            break;
+        if (errno != E2BIG)
+            return {};
         out.resize(out.size() * 2);
     }
     // Flush any shift state.
     char* outPtr = out.data() + done;
     std::size_t outLeft = out.size() - done;
-    if (iconv(cd, nullptr, nullptr, &outPtr, &outLeft) == static_cast<std::size_t>(-1)) return {};
+    if (iconv(cd, nullptr, nullptr, &outPtr, &outLeft) == static_cast<std::size_t>(-1))
+        return {};
     out.resize(out.size() - outLeft);
     return out;
 }
