@@ -381,7 +381,7 @@ class SoundLayer {
         stream->SetDownload(std::make_unique<UrlDownload>(url, offset, std::move(callbacks)));
 
         // Wait until the stream can play: its first frame has arrived. The time-out is kept on the network's
-        // clock, as the action's other waits are (tests run it fast): looked at again after each short slice.
+        // clock, as the action's other waits are (tests run it fast).
         const auto deadline = net::ClockNow() + std::chrono::milliseconds(openMs);
         std::unique_lock<std::mutex> lock(mutex_);
         std::size_t seen = 0;
@@ -406,12 +406,11 @@ class SoundLayer {
                 error = source->failed ? BASS_ERROR_FILEOPEN : BASS_ERROR_FILEFORM;
                 break;
             }
-            if (net::ClockNow() >= deadline) {
+            if (!net::WaitOnClock(changed_, lock, deadline,
+                                  [&] { return source->bytes.size() > seen || source->complete; })) {
                 error = BASS_ERROR_TIMEOUT;
                 break;
             }
-            changed_.wait_for(lock, std::chrono::milliseconds(20),
-                              [&] { return source->bytes.size() > seen || source->complete; });
         }
         if (error != BASS_OK) {
             lock.unlock();

@@ -111,8 +111,8 @@ int RemainingMs(Clock::time_point deadline) {
     return left > 0 ? static_cast<int>(left) : 0;
 }
 
-// The deadline is kept on the transport's clock, which tests run fast: the waits below look at it again
-// after each short slice of real time.
+// The deadline is kept on the transport's clock, which tests run fast: the connect looks at it again after
+// each short slice of real time.
 constexpr int kSliceMs = 20;
 
 AddressList Resolve(const Endpoint& endpoint, Clock::time_point deadline) {
@@ -142,13 +142,9 @@ AddressList Resolve(const Endpoint& endpoint, Clock::time_point deadline) {
         return nullptr;
     }
     std::unique_lock lock(lookup->mutex);
-    while (!lookup->finished) {
-        const int left = RemainingMs(deadline);
-        if (left == 0) {
-            lookup->abandoned = true;
-            return nullptr;
-        }
-        lookup->done.wait_for(lock, std::chrono::milliseconds(std::min(left, kSliceMs)));
+    if (!WaitOnClock(lookup->done, lock, deadline, [&] { return lookup->finished; })) {
+        lookup->abandoned = true;
+        return nullptr;
     }
     return AddressList(lookup->list);
 }

@@ -9,8 +9,11 @@
 //  - no proxy comes from the environment: only the one in the request is used;
 //  - header lines and the address may not hold CR, LF or other control bytes.
 // Failures are values: the result says in which phase the request failed and keeps what arrived before.
+#include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstddef>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -83,6 +86,20 @@ using ClockReading = std::chrono::steady_clock::time_point (*)();
 void SetClock(ClockReading clock);
 // The time on that clock.
 std::chrono::steady_clock::time_point ClockNow();
+// Waits on `changed` until `done()` holds or the deadline on that clock passes; true when `done()` holds.
+// The clock is looked at again after each short slice of real time, so a fast test clock is kept too.
+template <class Done>
+bool WaitOnClock(std::condition_variable& changed, std::unique_lock<std::mutex>& lock,
+                 std::chrono::steady_clock::time_point deadline, Done done) {
+    constexpr std::chrono::steady_clock::duration kSlice = std::chrono::milliseconds(20);
+    while (!done()) {
+        const auto left = deadline - ClockNow();
+        if (left <= std::chrono::steady_clock::duration::zero())
+            return false;
+        changed.wait_for(lock, std::min(left, kSlice));
+    }
+    return true;
+}
 // Every body cap is at most bytes (0 = no limit), for tests of endless bodies without filling memory.
 void SetBodyLimit(std::size_t bytes);
 
