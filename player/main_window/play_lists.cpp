@@ -36,6 +36,9 @@ constexpr int kTransparentLook = 5;
 
 // A list file larger than this is no list of this program; it is left alone like one with a wrong header.
 constexpr std::uintmax_t kMaxListFileBytes = 64u * 1024 * 1024;
+// The largest list file that the start-up copies aside: a copy holds the window like a read, and a file
+// larger still is left alone as it is.
+constexpr std::size_t kMaxAsideBytes = 4 * kMaxListFileBytes;
 
 const char* const kPlaceholderTexts[3] = {"添加本地歌曲", "添加本地歌曲文件夹", "恢复最后一次正确目录"};
 const char* const kPlaceholderPictures[3] = {"添加音乐.png", "文件夹打开.png", "恢复.png"};
@@ -68,12 +71,13 @@ ListFile ReadListFile(const char* path, std::string& bytes) {
 
 // A list file that is not read (wrong header, too large) would be replaced by the next save of its list:
 // it is copied aside first, under the first free name of "<file>.bak", "<file>.bak2", ... so no earlier
-// copy is overwritten. False when no copy was made (every name taken, no room, the file unreadable).
+// copy is overwritten. False when no copy was made (every name taken, no room, the file unreadable or larger
+// than kMaxAsideBytes).
 bool KeepAside(const char* path) {
     for (int n = 1; n <= 100; ++n) {
         const std::string aside = std::string(path) + ".bak" + (n == 1 ? "" : std::to_string(n));
         if (!std::filesystem::exists(files::ToNativePath(aside))) {
-            return files::CopyFile(path, aside);
+            return files::CopyFile(path, aside, kMaxAsideBytes);
         }
     }
     return false;

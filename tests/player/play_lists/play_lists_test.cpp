@@ -331,6 +331,11 @@ TEST_F(PlayListsTest, AListFileThatCannotBeSetAsideIsNeverWrittenOver) {
         ASSERT_EQ(::pwrite(fd, "end", 3, 64 * 1024 * 1024 - 2), 3);
         ::close(fd);
     };
+    // A file larger than any copy the start-up makes (sparse too): copying it would hold the window.
+    const auto putHuge = [&] {
+        PutFile(kDefaultListFile, kHeader + "\r\nA1|甲 - 一");
+        ASSERT_EQ(::truncate(native.c_str(), 256 * 1024 * 1024 + 1), 0);
+    };
     struct Case {
         const char* name;
         std::function<void()> prepare;  // the file and what stands in the way of its copy
@@ -351,6 +356,7 @@ TEST_F(PlayListsTest, AListFileThatCannotBeSetAsideIsNeverWrittenOver) {
          true},
         {"oversized, no room for the copy", putOversized, false, true},
         {"oversized and unreadable", putOversized, true},
+        {"larger than any copy made at start-up", putHuge},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
