@@ -599,6 +599,8 @@ TEST_F(PlaybackTest, TheSettingsWindowAskedForDuringASongStartOpensOnceTheSongPl
         if (!clickedDuringStart && service_.Hits(kInfo) == 1) {
             clickedDuringStart = true;
             QTimer::singleShot(0, watch);
+            // An impatient user clicks twice: the window still opens once.
+            clickCaption(Main().Window(), 2);
             clickCaption(Main().Window(), 2);
         }
     });
