@@ -363,13 +363,9 @@ std::vector<std::string> OpenFileDialog(const FileDialogOptions& options) {
         return responder(testing::FileDialogCall{false, options});
     }
     EnsureApplication();
-    std::vector<std::string> chosen =
-        PathsFromQt(RunFileDialog(options, QFileDialog::AcceptOpen,
-                                  options.multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile));
-    if (!options.multiple && chosen.size() > 1) {
-        chosen.resize(1);
-    }
-    return chosen;
+    return PathsFromQt(
+        RunFileDialog(options, QFileDialog::AcceptOpen,
+                      options.multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile));
 }
 
 std::string SaveFileDialog(const FileDialogOptions& options) {

@@ -49,29 +49,27 @@ inline bool Ink(QRgb pixel) {
 }
 
 // The rows (or columns) of an area of the screen that hold ink, as offsets from its top (or left).
-inline std::vector<int> InkRows(const QImage& screen, const QRect& area) {
-    std::vector<int> rows;
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        for (int x = area.left(); x <= area.right(); ++x) {
-            if (Ink(screen.pixel(x, y))) {
-                rows.push_back(y - area.top());
+inline std::vector<int> InkLines(const QImage& screen, const QRect& area, bool rows) {
+    std::vector<int> lines;
+    const int count = rows ? area.height() : area.width();
+    const int across = rows ? area.width() : area.height();
+    for (int line = 0; line < count; ++line) {
+        for (int at = 0; at < across; ++at) {
+            const QPoint pixel = rows ? QPoint(area.left() + at, area.top() + line)
+                                      : QPoint(area.left() + line, area.top() + at);
+            if (Ink(screen.pixel(pixel))) {
+                lines.push_back(line);
                 break;
             }
         }
     }
-    return rows;
+    return lines;
+}
+inline std::vector<int> InkRows(const QImage& screen, const QRect& area) {
+    return InkLines(screen, area, true);
 }
 inline std::vector<int> InkColumns(const QImage& screen, const QRect& area) {
-    std::vector<int> columns;
-    for (int x = area.left(); x <= area.right(); ++x) {
-        for (int y = area.top(); y <= area.bottom(); ++y) {
-            if (Ink(screen.pixel(x, y))) {
-                columns.push_back(x - area.left());
-                break;
-            }
-        }
-    }
-    return columns;
+    return InkLines(screen, area, false);
 }
 
 // The runs of consecutive offsets, as (first, last) pairs.
