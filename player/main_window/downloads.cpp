@@ -68,6 +68,15 @@ std::string RowHash(int row) {
     return row >= 1 && row <= static_cast<int>(hashes.size()) ? hashes[row - 1] : std::string();
 }
 
+// A name that cannot be one file of the songs folder is never tested, asked for or written: the user is told.
+bool DownloadableName(const std::string& name) {
+    if (IsOneFileName(name)) {
+        return true;
+    }
+    kit::MessageBox("Quorvel提示您", kNameIsNoFile);
+    return false;
+}
+
 // The play address is the one wait of a download click; the download itself keeps the window live.
 std::string DownloadPlayUrl(const std::string& hash) {
     const UserAction action;
@@ -102,9 +111,7 @@ void OnSearchResultListCellClick(int row, int column) {
         return;
     }
     const std::string name = RowDisplayName(row);
-    // A name that cannot be one file of the songs folder is never tested, asked for or written.
-    if (!IsOneFileName(name)) {
-        kit::MessageBox("Quorvel提示您", kNameIsNoFile);
+    if (!DownloadableName(name)) {
         return;
     }
     if (SongIsDownloaded(name)) {
@@ -142,8 +149,7 @@ void OnDownloadButtonClick() {
     const std::string name = G().gCurrentSongName;
     // The playing song's own hash: a right click on another entry changes the current entry, not the song.
     const std::string hash = G().gPlayingSongHash;
-    if (!IsOneFileName(name)) {
-        kit::MessageBox("Quorvel提示您", kNameIsNoFile);
+    if (!DownloadableName(name)) {
         return;
     }
     if (SongIsDownloaded(name)) {
