@@ -69,10 +69,10 @@ ListFile ReadListFile(const char* path, std::string& bytes) {
     return files::ReadRegularFile(path, kMaxListFileBytes, bytes) ? ListFile::kRead : ListFile::kUnreadable;
 }
 
-// A list file that is not read (wrong header, too large) would be replaced by the next save of its list:
-// it is copied aside first, under the first free name of "<file>.bak", "<file>.bak2", ... so no earlier
-// copy is overwritten. False when no copy was made (every name taken, no room, the file unreadable or larger
-// than kMaxAsideBytes).
+// A list file that is not read, or not read whole (wrong header, too large, a zero byte), would be replaced
+// by the next save of its list: it is copied aside first, under the first free name of "<file>.bak",
+// "<file>.bak2", ... so no earlier copy is overwritten. False when no copy was made (every name taken, no
+// room, the file unreadable or larger than kMaxAsideBytes).
 bool KeepAside(const char* path) {
     for (int n = 1; n <= 100; ++n) {
         const std::string aside = std::string(path) + ".bak" + (n == 1 ? "" : std::to_string(n));
@@ -83,8 +83,7 @@ bool KeepAside(const char* path) {
     return false;
 }
 
-// A file that could not be set aside is treated as one that could not be read: the list starts empty and
-// no save of this run writes over the file.
+// A file that could not be set aside is left as it is: no save of this run writes over it.
 void KeepAsideOrLeaveAlone(const char* path) {
     if (!KeepAside(path)) {
         G().gListFilesLeftAlone.emplace_back(path);
@@ -109,8 +108,14 @@ void LoadOneList(const char* path, std::vector<std::string>& hashes, std::vector
     }
     std::vector<std::string> readHashes;
     std::vector<std::string> readNames;
-    if (!ParsePlaylistText(gbk::CutAtZero(bytes), readHashes, readNames)) {
+    const bool isList = ParsePlaylistText(gbk::CutAtZero(bytes), readHashes, readNames);
+    // The text ends at its first zero byte, and the entries after it are read no more. The program never
+    // writes one, so it is damage (a crash can leave blocks of zeros): the whole file is set aside before
+    // the next save replaces it by the entries read.
+    if (!isList || bytes.find('\0') != std::string::npos) {
         KeepAsideOrLeaveAlone(path);
+    }
+    if (!isList) {
         return;
     }
     hashes.insert(hashes.end(), std::make_move_iterator(readHashes.begin()),
@@ -151,21 +156,63 @@ std::size_t LastCharacter(std::string_view text) {
     return last;
 }
 
-// A display name as its line of the list file holds it, so the reader gives back every entry and each name
-// as written:
-//  - a lead byte cut off from its second byte at the end would take the line's CR along, and the next entry
-//    with it: that half character is not written;
-//  - the reader takes a final bar as the end of the line's last field: a name that ends in a bar (not the
-//    second byte 0x7C of a double-byte character) or is empty gets one more, so it comes back whole.
-std::string ListLineName(std::string_view name) {
-    std::size_t last = LastCharacter(name);
-    if (last != std::string_view::npos && last + 1 == name.size() &&
-        codepage::IsGbkLeadByte(static_cast<unsigned char>(name[last]))) {
-        name.remove_suffix(1);
-        last = LastCharacter(name);
+// A field as its line of the list file holds it, so the reader gives back every entry and each field as
+// written. Each step walks what the step before left:
+//  - the reader ends the whole text at its first zero byte, and every entry after it with it: a zero byte is
+//    left out;
+//  - the hash ends at the line's first bar: a bar of the hash's own (not the second byte 0x7C of a
+//    double-byte character) would hand the rest of the hash to the name, so it is left out;
+//  - a CR LF that the reader would take as a line end becomes two spaces, as in a name added from the
+//    search results (a CR or LF alone ends no line and stays);
+//  - a lead byte cut off from its second byte at the end would take the bar or the line's CR after it along:
+//    that half character is not written.
+std::string ListLineField(std::string_view field, bool hash) {
+    std::string text;
+    text.reserve(field.size());
+    for (const char c : field) {
+        if (c != '\0') {
+            text += c;
+        }
     }
-    std::string line(name);
-    if (name.empty() || (last + 1 == name.size() && name[last] == '|')) {
+    if (hash) {
+        std::string kept;
+        kept.reserve(text.size());
+        for (std::size_t i = 0; i < text.size();) {
+            const std::size_t length = codepage::GbkCharLength(text, i);
+            if (length != 1 || text[i] != '|') {
+                kept.append(text, i, length);
+            }
+            i += length;
+        }
+        text = std::move(kept);
+    }
+    std::string line;
+    line.reserve(text.size());
+    std::size_t last = std::string_view::npos;
+    for (std::size_t i = 0; i < text.size();) {
+        last = line.size();
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+            line += "  ";
+            i += 2;
+            continue;
+        }
+        const std::size_t length = codepage::GbkCharLength(text, i);
+        line.append(text, i, length);
+        i += length;
+    }
+    if (last != std::string_view::npos && last + 1 == line.size() &&
+        codepage::IsGbkLeadByte(static_cast<unsigned char>(line[last]))) {
+        line.pop_back();
+    }
+    return line;
+}
+
+// The reader takes a final bar as the end of the line's last field: a name that ends in a bar (not the
+// second byte 0x7C of a double-byte character) or is empty gets one more, so it comes back whole.
+std::string ListLineName(std::string_view name) {
+    std::string line = ListLineField(name, false);
+    const std::size_t last = LastCharacter(line);
+    if (line.empty() || (last + 1 == line.size() && line[last] == '|')) {
         line += '|';
     }
     return line;
@@ -275,7 +322,7 @@ std::string PlaylistText(const std::vector<std::string>& hashes, const std::vect
     text += kPlaylistHeader;
     for (std::size_t i = 0; i < hashes.size(); ++i) {
         text += "\r\n";
-        text += hashes[i];
+        text += ListLineField(hashes[i], true);
         text += '|';
         text += ListLineName(i < names.size() ? names[i] : std::string_view());
     }

@@ -5,9 +5,15 @@
 // The play-list file format, the one of the whole program: GBK bytes without a byte-order mark; the header
 // line "音乐播放器列表文件"; then per entry CR LF, the hash, "|", the display name; no line break after the
 // last entry (an empty list is the 18-byte header alone). The file is always written whole. Lines and fields
-// are found by the one GBK character walk (codepage::GbkCharLength). A final "|" of a line ends its name, so
-// a name that itself ends in "|", or is empty, is written with one "|" more; a half character at the end of
-// a name (a lead byte without its second byte) is not written, as it would take the line end along.
+// are found by the one GBK character walk (codepage::GbkCharLength), and the text ends at its first zero
+// byte. Every line written reads back as one entry:
+//  - in the hash and the name a zero byte is left out, a CR LF becomes two spaces, and a half character at
+//    the end (a lead byte without its second byte) is not written, as it would take the bar or the line end
+//    along;
+//  - a bar of the hash's own is left out, as the hash ends at the line's first bar;
+//  - a final "|" of a line ends its name, so a name that itself ends in "|", or is empty, gets one "|" more.
+// A file that is not read whole (wrong header, too large, a zero byte) is copied aside before a save can
+// replace it; one that cannot be copied is left as it is for the rest of the run.
 #include <string>
 #include <string_view>
 #include <vector>

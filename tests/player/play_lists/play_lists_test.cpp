@@ -82,7 +82,7 @@ struct LoadCase {
     std::string bytes;  // the default list file as it lies on disk
     Strings hashes;
     Strings names;
-    bool keptAside;          // the file is not a list file and is copied aside before anything is saved
+    bool keptAside;          // the file is not read whole and is copied aside before anything is saved
     std::string saved = {};  // what a save writes, when not simply these entries in the format
 };
 
@@ -114,11 +114,12 @@ TEST_F(PlayListsTest, ListFilesLoadAndSaveInTheirFormat) {
          false},
         // A name cut in half by the end of the file is saved without its half character.
         {"half character at the end", h + "\r\nA1|甲\x81", {"A1"}, {"甲\x81"}, false, h + "\r\nA1|甲"},
+        // The entries after a zero byte are not read: the whole file is kept aside.
         {"zero byte ends the text",
          h + "\r\nF6|六" + std::string(1, '\0') + "\r\nG7|七",
          {"F6"},
          {"六"},
-         false},
+         true},
         {"header and a space", h + " \r\nA1|甲", {}, {}, true},
         {"byte-order mark", "\xEF\xBB\xBF" + h + "\r\nA1|甲", {}, {}, true},
         {"some other file", "[section]\r\nkey=value", {}, {}, true},
