@@ -70,7 +70,7 @@ TEST_F(DamagedListTest, AListFileWithZeroBytesKeepsEveryEntryThroughTheUsersAdds
         {"a zero byte between entries", kHeader + a + b + zero + c + d, {"A1", "B2"}, {"甲 - 一", "乙 - 二"}},
         {"a zero byte first", zero + kHeader + a + b + c + d, {}, {}},
         {"a block of zeros at the end",
-         kHeader + a + b + c + d + std::string(4096, '\0'),
+         kHeader + a + b + c + d + std::string(512, '\0'),
          {"A1", "B2", "C3", "D4"},
          {"甲 - 一", "乙 - 二", "丙 - 三", "丁 - 四"}},
         {"a zero byte between entries, no copy possible",

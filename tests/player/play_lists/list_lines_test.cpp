@@ -21,9 +21,10 @@ struct Entry {
     bool operator==(const Entry&) const = default;
 };
 
+// The entries as the start reads them: the text ends at its first zero byte.
 std::vector<Entry> ReadBack(const std::string& text, bool& isList) {
     Strings hashes, names;
-    isList = ParsePlaylistText(text, hashes, names);
+    isList = ParsePlaylistText(std::string_view(text).substr(0, text.find('\0')), hashes, names);
     std::vector<Entry> entries;
     for (std::size_t i = 0; i < hashes.size() && i < names.size(); ++i) {
         entries.push_back({hashes[i], names[i]});
@@ -113,7 +114,10 @@ TEST(ListLinesTest, AHostileEntryReadsBackAsOneEntryBetweenWholeNeighbours) {
             bool isList = false;
             const std::vector<Entry> read = ReadBack(text, isList);
             EXPECT_TRUE(isList);
-            ASSERT_EQ(read.size(), list.size()) << Printable(text);
+            EXPECT_EQ(read.size(), list.size()) << Printable(text);
+            if (read.size() != list.size()) {
+                continue;
+            }
             EXPECT_EQ(read.front(), before);
             EXPECT_EQ(read[1].hash, c.readBack.hash) << Printable(read[1].hash);
             EXPECT_EQ(read[1].name, c.readBack.name) << Printable(read[1].name);
@@ -183,8 +187,8 @@ TEST(ListLinesTest, RandomListsReadBackEntryForEntry) {
         bool isList = false;
         const std::vector<Entry> read = ReadBack(text, isList);
         ASSERT_TRUE(isList);
-        ASSERT_EQ(text.find('\0'), std::string::npos) << Printable(text);
         ASSERT_EQ(read.size(), list.size()) << Printable(text);
+        ASSERT_EQ(text.find('\0'), std::string::npos) << Printable(text);
         for (std::size_t i = 0; i < list.size(); ++i) {
             if (whole[i]) {
                 ASSERT_EQ(read[i], list[i]) << i << ": " << Printable(text);
