@@ -96,7 +96,10 @@ TEST_F(NameLookupTest, AFullRequestEndsAtItsOwnTimeOutWhileTheLookUpWaits) {
             net::Response response = net::Perform(request);
             return std::pair{response, names.Waiting()};
         });
-        ASSERT_TRUE(ended) << "the request waited for the look-up to end";
+        if (!ended) {
+            ADD_FAILURE() << "the request waited for the look-up to end";
+            continue;
+        }
         EXPECT_FALSE(ended->first.Complete());
         EXPECT_EQ(ended->first.body, "");
         EXPECT_EQ(ended->second, 1);
