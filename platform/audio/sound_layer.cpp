@@ -414,7 +414,7 @@ class SoundLayer {
         }
         if (error != BASS_OK) {
             lock.unlock();
-            stream.reset();  // cancels and joins the download
+            stream.reset();  // cancels the download (a look-up under way is left to end on its own)
             Fail(error);
             return 0;
         }

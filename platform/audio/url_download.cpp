@@ -32,7 +32,10 @@ bool StartsWithNoCase(const std::string& text, const char* prefix) {
     return true;
 }
 
+using Shared = UrlDownload::Shared;
+
 struct Transfer {
+    Shared* shared;
     UrlDownload::Callbacks* callbacks;
     CURL* easy;
     uint64_t skip;  // bytes to drop when the server ignored the range request
@@ -40,13 +43,37 @@ struct Transfer {
     bool badStatus = false;
     bool paused = false;
     uint64_t delivered = 0;
-    std::atomic<bool>* cancel;
 };
+
+int OnLookUpStart(void*, void*, void* user) {
+    auto* shared = static_cast<Shared*>(user);
+    {
+        std::lock_guard<std::mutex> lock(shared->mutex);
+        shared->lookingUp = true;
+    }
+    shared->changed.notify_all();
+    return 0;
+}
+
+int OnSocket(void* user, curl_socket_t, curlsocktype) {
+    auto* shared = static_cast<Shared*>(user);
+    std::lock_guard<std::mutex> lock(shared->mutex);
+    shared->lookingUp = false;
+    return CURL_SOCKOPT_OK;
+}
+
+// Asks whether the transfer wants more, unless the owner is gone.
+bool WantsMore(Shared& shared) {
+    std::lock_guard<std::mutex> lock(shared.mutex);
+    return !shared.dropped && shared.callbacks.wantMore();
+}
 
 size_t OnBody(char* data, size_t size, size_t count, void* user) {
     auto* t = static_cast<Transfer*>(user);
     std::size_t n = size * count;
-    if (t->cancel->load()) {
+    // The callbacks run under the lock, so none runs once the owner is gone.
+    std::lock_guard<std::mutex> lock(t->shared->mutex);
+    if (t->shared->cancel.load() || t->shared->dropped) {
         return 0;
     }
     if (!t->started) {
@@ -98,36 +125,61 @@ bool UrlDownload::IsAllowedUrl(const std::string& url) {
 }
 
 UrlDownload::UrlDownload(std::string url, uint64_t offset, Callbacks callbacks)
-    : url_(std::move(url)), offset_(offset), callbacks_(std::move(callbacks)) {
+    : shared_(std::make_shared<Shared>()) {
+    shared_->url = std::move(url);
+    shared_->offset = offset;
+    shared_->callbacks = std::move(callbacks);
     GlobalInitOnce();
-    thread_ = std::thread([this] { Run(); });
+    thread_ = std::thread([shared = shared_] { Run(shared); });
 }
 
 void UrlDownload::Nudge() {
-    if (!held_.load() || !callbacks_.wantMore()) {
+    if (!shared_->held.load() || !shared_->callbacks.wantMore()) {
         return;
     }
-    held_.store(false);
-    std::lock_guard<std::mutex> lock(wakeMutex_);
-    if (multi_ != nullptr) {
-        curl_multi_wakeup(static_cast<CURLM*>(multi_));
+    shared_->held.store(false);
+    std::lock_guard<std::mutex> lock(shared_->wakeMutex);
+    if (shared_->multi != nullptr) {
+        curl_multi_wakeup(static_cast<CURLM*>(shared_->multi));
     }
 }
 
 UrlDownload::~UrlDownload() {
-    cancel_.store(true);
+    shared_->cancel.store(true);
     {
-        std::lock_guard<std::mutex> lock(wakeMutex_);
-        if (multi_ != nullptr) {
-            curl_multi_wakeup(static_cast<CURLM*>(multi_));
+        std::lock_guard<std::mutex> lock(shared_->wakeMutex);
+        if (shared_->multi != nullptr) {
+            curl_multi_wakeup(static_cast<CURLM*>(shared_->multi));
         }
     }
-    if (thread_.joinable()) {
+    if (!thread_.joinable()) {
+        return;
+    }
+    // A cancelled transfer ends at once, unless it is looking a host name up: libcurl then waits for the
+    // look-up to end, however long that takes. Such a thread is left to end on its own.
+    std::unique_lock<std::mutex> lock(shared_->mutex);
+    shared_->changed.wait(lock, [this] { return shared_->finished || shared_->lookingUp; });
+    if (shared_->finished) {
+        lock.unlock();
         thread_.join();
+    } else {
+        shared_->dropped = true;
+        lock.unlock();
+        thread_.detach();
     }
 }
 
-void UrlDownload::Run() {
+void UrlDownload::Run(const std::shared_ptr<Shared>& shared) {
+    const auto finish = [&shared](bool failed) {
+        {
+            std::lock_guard<std::mutex> lock(shared->mutex);
+            if (!shared->dropped) {
+                shared->callbacks.onEnd(failed);
+            }
+            shared->finished = true;
+        }
+        shared->changed.notify_all();
+    };
     CURL* easy = curl_easy_init();
     CURLM* multi = curl_multi_init();
     if (easy == nullptr || multi == nullptr) {
@@ -137,17 +189,17 @@ void UrlDownload::Run() {
         if (multi != nullptr) {
             curl_multi_cleanup(multi);
         }
-        callbacks_.onEnd(true);
+        finish(true);
         return;
     }
-    Transfer transfer{&callbacks_, easy, offset_};
-    transfer.cancel = &cancel_;
-    std::string range = std::to_string(offset_) + "-";
+    const std::string& url = shared->url;
+    Transfer transfer{shared.get(), &shared->callbacks, easy, shared->offset};
+    std::string range = std::to_string(shared->offset) + "-";
 
-    curl_easy_setopt(easy, CURLOPT_URL, url_.c_str());
+    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR,
-                     net::RedirectProtocols(StartsWithNoCase(url_, "https://") ? "https" : "http"));
+                     net::RedirectProtocols(StartsWithNoCase(url, "https://") ? "https" : "http"));
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 10L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
@@ -160,18 +212,22 @@ void UrlDownload::Run() {
     curl_easy_setopt(easy, CURLOPT_USERAGENT, "Sonaro");
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, OnBody);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
-    if (offset_ > 0) {
+    curl_easy_setopt(easy, CURLOPT_RESOLVER_START_FUNCTION, OnLookUpStart);
+    curl_easy_setopt(easy, CURLOPT_RESOLVER_START_DATA, shared.get());
+    curl_easy_setopt(easy, CURLOPT_SOCKOPTFUNCTION, OnSocket);
+    curl_easy_setopt(easy, CURLOPT_SOCKOPTDATA, shared.get());
+    if (shared->offset > 0) {
         curl_easy_setopt(easy, CURLOPT_RANGE, range.c_str());
     }
     curl_multi_add_handle(multi, easy);
     {
-        std::lock_guard<std::mutex> lock(wakeMutex_);
-        multi_ = multi;
+        std::lock_guard<std::mutex> lock(shared->wakeMutex);
+        shared->multi = multi;
     }
 
     CURLcode result = CURLE_OK;
     bool finished = false;
-    while (!cancel_.load()) {
+    while (!shared->cancel.load()) {
         int running = 0;
         if (curl_multi_perform(multi, &running) != CURLM_OK) {
             result = CURLE_FAILED_INIT;
@@ -192,30 +248,29 @@ void UrlDownload::Run() {
         // A held transfer goes on when playback has made room: the mixer nudges it (Nudge), and it looks
         // again once a second in any case. While held, libcurl does not count the time against the idle
         // time-out.
-        if (transfer.paused && callbacks_.wantMore()) {
+        if (transfer.paused && WantsMore(*shared)) {
             transfer.paused = false;
-            held_.store(false);
+            shared->held.store(false);
             curl_easy_pause(easy, CURLPAUSE_CONT);
             continue;
         }
-        held_.store(transfer.paused);
-        if (transfer.paused && callbacks_.wantMore()) {
+        shared->held.store(transfer.paused);
+        if (transfer.paused && WantsMore(*shared)) {
             continue;  // room was made just now, before the mixer could see the hold
         }
         curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
     }
 
     {
-        std::lock_guard<std::mutex> lock(wakeMutex_);
-        multi_ = nullptr;
+        std::lock_guard<std::mutex> lock(shared->wakeMutex);
+        shared->multi = nullptr;
     }
     curl_multi_remove_handle(multi, easy);
     curl_easy_cleanup(easy);
     curl_multi_cleanup(multi);
 
-    bool failed = transfer.badStatus || (result != CURLE_OK && transfer.delivered == 0) || !finished ||
-                  (!transfer.started && transfer.delivered == 0);
-    callbacks_.onEnd(failed);
+    finish(transfer.badStatus || (result != CURLE_OK && transfer.delivered == 0) || !finished ||
+           (!transfer.started && transfer.delivered == 0));
 }
 
 }  // namespace sonaro::audio

@@ -1,10 +1,14 @@
 #pragma once
 // Downloads one web address with libcurl on a thread of its own, handing the body over as it arrives.
 // http and https only (redirects too, at most 10), TLS verified, no proxy from the environment, a connect
-// time-out and an idle time-out. The destructor cancels at once and joins the thread.
+// time-out and an idle time-out. The destructor cancels at once and joins the thread; when the thread is
+// looking a host name up, which may not answer for long, it is left to end on its own instead, and calls
+// back no more.
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -41,16 +45,27 @@ class UrlDownload {
     // instead of at its next look (once a second). Cheap when nothing is held; any thread.
     void Nudge();
 
-  private:
-    void Run();
+    // What the download thread uses: shared with it, as it may outlive this object.
+    struct Shared {
+        std::string url;
+        uint64_t offset = 0;
+        Callbacks callbacks;
+        std::atomic<bool> cancel{false};
+        std::atomic<bool> held{false};  // the transfer waits for `wantMore`
+        std::mutex wakeMutex;
+        void* multi = nullptr;  // the transfer's multi handle while it exists, for an early wake-up
+        // Held while a callback runs; guards the three below.
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool lookingUp = false;  // from a look-up's start until a socket is opened
+        bool finished = false;   // the thread has done all it does
+        bool dropped = false;    // the owner is gone: no callback runs any more
+    };
 
-    std::string url_;
-    uint64_t offset_;
-    Callbacks callbacks_;
-    std::atomic<bool> cancel_{false};
-    std::atomic<bool> held_{false};  // the transfer waits for `wantMore`
-    std::mutex wakeMutex_;
-    void* multi_ = nullptr;  // the transfer's multi handle while it exists, for an early wake-up
+  private:
+    static void Run(const std::shared_ptr<Shared>& shared);
+
+    std::shared_ptr<Shared> shared_;
     std::thread thread_;
 };
 

@@ -27,9 +27,52 @@ constexpr std::chrono::milliseconds kWriteBatchAge{200};
 
 }  // namespace
 
+// What the download thread uses: shared with it, as it may outlive the downloader.
+struct CurlDownloader::Core {
+    std::atomic<bool> abort{false};
+    std::atomic<std::int64_t> downloaded{0};
+    std::atomic<std::int64_t> sinceQuery{0};
+    // Held while the task's callback runs; guards the three below.
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool lookingUp = false;  // from a look-up's start until a socket is opened
+    bool finished = false;   // the thread has done all it does
+    bool dropped = false;    // the downloader is gone: nothing more is reported
+
+    void Report(const TaskParam& task, int event, std::int64_t value) {
+        std::lock_guard lock(mutex);
+        if (task.callback && !abort && !dropped) {
+            task.callback(event, 0, value, 0, 0);
+        }
+    }
+
+    bool WaitBeforeRetry(int ms) {
+        std::unique_lock lock(mutex);
+        wake.wait_for(lock, std::chrono::milliseconds(ms > 0 ? ms : 0), [this] { return abort.load(); });
+        return !abort;
+    }
+
+    static int OnLookUpStart(void*, void*, void* self) {
+        Core* core = static_cast<Core*>(self);
+        {
+            std::lock_guard lock(core->mutex);
+            core->lookingUp = true;
+        }
+        core->wake.notify_all();
+        return 0;
+    }
+
+    static int OnSocket(void* self, curl_socket_t, curlsocktype) {
+        Core* core = static_cast<Core*>(self);
+        std::lock_guard lock(core->mutex);
+        core->lookingUp = false;
+        return CURL_SOCKOPT_OK;
+    }
+};
+
 // One transfer of the task, from `offset` on.
 struct CurlDownloader::Attempt {
-    CurlDownloader* owner = nullptr;
+    Core* owner = nullptr;
     const TaskParam* task = nullptr;
     CURL* curl = nullptr;
     int fd = -1;
@@ -48,7 +91,7 @@ struct CurlDownloader::Attempt {
     static int OnProgress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
         Attempt* attempt = static_cast<Attempt*>(self);
         // Bytes held back while the line is idle still reach the file.
-        if (attempt->owner->abort_ || !attempt->FlushIfDue()) {
+        if (attempt->owner->abort || !attempt->FlushIfDue()) {
             return 1;
         }
         return 0;
@@ -82,7 +125,7 @@ struct CurlDownloader::Attempt {
         }
         pending.append(data, length);
         written += static_cast<std::int64_t>(length);
-        owner->sinceQuery_ += static_cast<std::int64_t>(length);
+        owner->sinceQuery += static_cast<std::int64_t>(length);
         return FlushIfDue() ? length : 0;
     }
 
@@ -111,73 +154,77 @@ struct CurlDownloader::Attempt {
             done += static_cast<std::size_t>(put);
         }
         pending.clear();
-        owner->downloaded_ = offset + written;
+        owner->downloaded = offset + written;
         return true;
     }
 };
 
-CurlDownloader::CurlDownloader() = default;
+CurlDownloader::CurlDownloader() : core_(std::make_shared<Core>()) {}
 
 CurlDownloader::~CurlDownloader() {
     Stop();
 }
 
 void CurlDownloader::Stop() {
-    {
-        std::lock_guard lock(mutex_);
-        abort_ = true;
+    std::unique_lock lock(core_->mutex);
+    core_->abort = true;
+    core_->wake.notify_all();
+    if (!thread_.joinable()) {
+        return;
     }
-    wake_.notify_all();
-    if (thread_.joinable()) {
+    // An aborted transfer ends at once, unless it is looking a host name up: libcurl then waits for the
+    // look-up to end, however long that takes. Such a thread is left to end on its own.
+    core_->wake.wait(lock, [this] { return core_->finished || core_->lookingUp; });
+    if (core_->finished) {
+        lock.unlock();
         thread_.join();
+    } else {
+        core_->dropped = true;
+        lock.unlock();
+        thread_.detach();
     }
 }
 
 bool CurlDownloader::AddTask(const TaskParam& task) {
-    if (thread_.joinable() || abort_) {
+    if (thread_.joinable() || core_->abort) {
         return false;
     }
     // libcurl is started once before any download thread runs.
     net::TransportAvailable();
-    thread_ = std::thread([this, task] { Run(task); });
+    thread_ = std::thread([core = core_, task] {
+        Run(core, task);
+        {
+            std::lock_guard lock(core->mutex);
+            core->finished = true;
+        }
+        core->wake.notify_all();
+    });
     return true;
 }
 
 std::int64_t CurlDownloader::DownloadedLength() {
-    return downloaded_;
+    return core_->downloaded;
 }
 
 std::int64_t CurlDownloader::CurrentSpeed() {
-    return sinceQuery_.exchange(0);
+    return core_->sinceQuery.exchange(0);
 }
 
-void CurlDownloader::Report(const TaskParam& task, int event, std::int64_t value) {
-    if (task.callback && !abort_) {
-        task.callback(event, 0, value, 0, 0);
-    }
-}
-
-bool CurlDownloader::WaitBeforeRetry(int ms) {
-    std::unique_lock lock(mutex_);
-    wake_.wait_for(lock, std::chrono::milliseconds(ms > 0 ? ms : 0), [this] { return abort_.load(); });
-    return !abort_;
-}
-
-void CurlDownloader::Run(TaskParam task) {
+void CurlDownloader::Run(const std::shared_ptr<Core>& core, TaskParam task) {
     const std::string url = net::EncodeUrl(codepage::GbkToUtf8(task.source));
     if (!net::IsHttpUrl(url)) {
-        Report(task, kEventFailed, 0);
+        core->Report(task, kEventFailed, 0);
         return;
     }
     const std::filesystem::path target = files::ToNativePath(task.localFile);
     // Never through a link put in the file's place.
     const int fd = open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) {
-        Report(task, kEventFailed, 0);
+        core->Report(task, kEventFailed, 0);
         return;
     }
-    downloaded_ = 0;
-    Report(task, kEventStarted, 0);
+    core->downloaded = 0;
+    core->Report(task, kEventStarted, 0);
 
     bool totalReported = false;
     bool restartedAfter416 = false;
@@ -185,8 +232,8 @@ void CurlDownloader::Run(TaskParam task) {
     const int attempts = task.attempts > 0 ? task.attempts : 1;
     bool complete = false;
     bool failed = false;
-    for (int attempt = 0; attempt < attempts && !complete && !failed && !abort_; ++attempt) {
-        if (attempt > 0 && !WaitBeforeRetry(task.retryDelayMs)) {
+    for (int attempt = 0; attempt < attempts && !complete && !failed && !core->abort; ++attempt) {
+        if (attempt > 0 && !core->WaitBeforeRetry(task.retryDelayMs)) {
             break;
         }
         CURL* curl = curl_easy_init();
@@ -195,7 +242,7 @@ void CurlDownloader::Run(TaskParam task) {
             break;
         }
         Attempt state;
-        state.owner = this;
+        state.owner = core.get();
         state.task = &task;
         state.curl = curl;
         state.fd = fd;
@@ -225,6 +272,10 @@ void CurlDownloader::Run(TaskParam task) {
         curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
         curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &Attempt::OnProgress);
         curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &state);
+        curl_easy_setopt(curl, CURLOPT_RESOLVER_START_FUNCTION, &Core::OnLookUpStart);
+        curl_easy_setopt(curl, CURLOPT_RESOLVER_START_DATA, core.get());
+        curl_easy_setopt(curl, CURLOPT_SOCKOPTFUNCTION, &Core::OnSocket);
+        curl_easy_setopt(curl, CURLOPT_SOCKOPTDATA, core.get());
         if (offset > 0) {
             curl_easy_setopt(curl, CURLOPT_RESUME_FROM_LARGE, static_cast<curl_off_t>(offset));
         }
@@ -239,7 +290,7 @@ void CurlDownloader::Run(TaskParam task) {
         curl_easy_cleanup(curl);
 
         offset = state.offset + state.written;
-        if (abort_) {
+        if (core->abort) {
             break;
         }
         if (state.tooLarge || state.writeFailed) {
@@ -259,7 +310,7 @@ void CurlDownloader::Run(TaskParam task) {
                 failed = true;
             }
             offset = 0;
-            downloaded_ = 0;
+            core->downloaded = 0;
         } else if (result == CURLE_HTTP_RETURNED_ERROR || result == CURLE_UNSUPPORTED_PROTOCOL ||
                    result == CURLE_TOO_MANY_REDIRECTS || result == CURLE_URL_MALFORMAT) {
             failed = true;
@@ -270,16 +321,16 @@ void CurlDownloader::Run(TaskParam task) {
     if (close(fd) != 0) {
         complete = false;
     }
-    if (abort_) {
+    if (core->abort) {
         return;
     }
     if (complete) {
         if (!totalReported) {
-            Report(task, kEventTotalKnown, offset);
+            core->Report(task, kEventTotalKnown, offset);
         }
-        Report(task, kEventComplete, offset);
+        core->Report(task, kEventComplete, offset);
     } else {
-        Report(task, kEventFailed, 0);
+        core->Report(task, kEventFailed, 0);
     }
 }
 

@@ -4,7 +4,8 @@
 //
 // Lifecycle: a Downloader is idle until AddTask; the task runs on the downloader's thread and reports through
 // the task's callback, on that thread. Destroying the downloader aborts a running task and waits for its
-// thread. DownloadedLength and CurrentSpeed may be called from any thread.
+// thread, unless that thread is looking a host name up, which may not answer for long: it is then left to end
+// on its own and reports nothing more. DownloadedLength and CurrentSpeed may be called from any thread.
 //
 // Reports (the callback's first argument; the value is its third):
 //   1 started, 3 the total length is known (value: bytes; 0 when the server names no length),
@@ -83,21 +84,16 @@ class CurlDownloader final : public Downloader {
     std::int64_t DownloadedLength() override;
     std::int64_t CurrentSpeed() override;
 
-    // Aborts a running task and waits for its thread; nothing is reported after it returns.
+    // Aborts a running task and waits for its thread (see above); nothing is reported after it returns.
     void Stop();
 
   private:
+    struct Core;
     struct Attempt;
-    void Run(TaskParam task);
-    void Report(const TaskParam& task, int event, std::int64_t value);
-    bool WaitBeforeRetry(int ms);
+    static void Run(const std::shared_ptr<Core>& core, TaskParam task);
 
+    std::shared_ptr<Core> core_;
     std::thread thread_;
-    std::atomic<bool> abort_{false};
-    std::atomic<std::int64_t> downloaded_{0};
-    std::atomic<std::int64_t> sinceQuery_{0};
-    std::mutex mutex_;
-    std::condition_variable wake_;
 };
 
 }  // namespace download

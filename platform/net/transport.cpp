@@ -10,6 +10,8 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <system_error>
+#include <thread>
 
 #include "platform/net/action_budget.h"
 #include "platform/net/calls.h"
@@ -74,7 +76,18 @@ struct Collector {
     std::size_t maxBody = 0;
     bool tooLong = false;
     std::size_t announcedLength = 0;  // the Content-Length of the answer under way, 0 when none
+    bool lookingUp = false;           // a host name is being looked up: from its start to a socket
 };
+
+int OnLookUpStart(void*, void*, void* user) {
+    static_cast<Collector*>(user)->lookingUp = true;
+    return 0;
+}
+
+int OnSocket(void* user, curl_socket_t, curlsocktype) {
+    static_cast<Collector*>(user)->lookingUp = false;
+    return CURL_SOCKOPT_OK;
+}
 
 std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user) {
     auto* c = static_cast<Collector*>(user);
@@ -136,6 +149,36 @@ struct ListDeleter {
 struct UrlDeleter {
     void operator()(CURLU* u) const { curl_url_cleanup(u); }
 };
+
+// One transfer's handles and everything they point to. Ending a transfer whose host name is still being
+// looked up makes libcurl wait for its look-up thread, which may not answer for a long time (a dead name
+// server); such a transfer is ended on a thread of its own, which owns all of it, so no caller waits.
+// (libcurl's option to leave the look-up thread behind instead, CURLOPT_QUICK_EXIT, frees memory that the
+// thread may still use in the libcurl of Debian 12, when the look-up ends just as the transfer does.)
+struct Transfer {
+    std::unique_ptr<curl_slist, ListDeleter> headerList;
+    std::string body;  // the request body, sent from here
+    Collector collector;
+    std::unique_ptr<CURLM, MultiDeleter> multi{curl_multi_init()};
+    std::unique_ptr<CURL, EasyDeleter> easy{curl_easy_init()};
+    bool added = false;
+
+    ~Transfer() {
+        if (added)
+            curl_multi_remove_handle(multi.get(), easy.get());
+    }
+};
+
+void EndAside(std::unique_ptr<Transfer> transfer) {
+    try {
+        std::thread([owned = std::move(transfer)] {}).detach();
+    } catch (const std::system_error&) {
+        // No thread to be had: ended here, as it would have been anyway.
+    }
+}
+
+// libcurl's own connect time-out: past every deadline (see Perform).
+constexpr long kLibraryConnectTimeoutMs = 24L * 3600 * 1000;
 
 // Checks the address and gives it back in curl's normal form, without credentials unless asked to keep
 // them. Empty when it is not an http or https address.
@@ -315,15 +358,15 @@ Response Perform(const Request& request) {
         }
     }
 
-    std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
-    std::unique_ptr<CURLM, MultiDeleter> multi(curl_multi_init());
-    if (!easy || !multi) {
+    auto transfer = std::make_unique<Transfer>();
+    if (!transfer->easy || !transfer->multi) {
         response.failure = Failure::kConnect;
         response.error = "no transfer handle";
         return response;
     }
-    CURL* h = easy.get();
-    Collector collector;
+    CURL* h = transfer->easy.get();
+    CURLM* multi = transfer->multi.get();
+    Collector& collector = transfer->collector;
 
     // curl adds a few headers of its own; the caller's lines decide, so those it did not give are removed.
     curl_slist* rawList = nullptr;
@@ -336,7 +379,7 @@ Response Perform(const Request& request) {
         rawList = curl_slist_append(rawList, "Expect:");
     if (hasBody && !HasName(request.headerLines, "Content-Type"))
         rawList = curl_slist_append(rawList, "Content-Type:");
-    std::unique_ptr<curl_slist, ListDeleter> headerList(rawList);
+    transfer->headerList.reset(rawList);
 
     curl_easy_setopt(h, CURLOPT_URL, url.c_str());
     curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -348,9 +391,13 @@ Response Perform(const Request& request) {
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
-    const int connectMs = Limited(request.connectTimeoutMs);
-    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS,
-                     static_cast<long>(held ? held->Bound(connectMs) : connectMs));
+    // The connect time-out (name look-up included) is kept by the loop below: libcurl's own would end a
+    // look-up that does not answer by waiting for its thread inside curl_multi_perform. libcurl's is set
+    // past any deadline, so it never comes first.
+    int connectMs = Limited(request.connectTimeoutMs);
+    if (held)
+        connectMs = std::max(1, held->Bound(connectMs));
+    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, kLibraryConnectTimeoutMs);
     curl_easy_setopt(h, CURLOPT_PROXY, request.proxy.c_str());  // "" means direct, whatever the environment
     if (!request.proxy.empty()) {
         curl_easy_setopt(h, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
@@ -372,21 +419,25 @@ Response Perform(const Request& request) {
         curl_easy_setopt(h, CURLOPT_NOBODY, 1L);
     } else {
         if (hasBody) {
-            curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
-            curl_easy_setopt(h, CURLOPT_POSTFIELDS, request.body.data());
+            transfer->body = request.body;
+            curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(transfer->body.size()));
+            curl_easy_setopt(h, CURLOPT_POSTFIELDS, transfer->body.data());
         } else {
             curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
         }
         if (request.method != (hasBody ? "POST" : "GET"))
             curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, request.method.c_str());
     }
-    curl_easy_setopt(h, CURLOPT_HTTPHEADER, headerList.get());
+    curl_easy_setopt(h, CURLOPT_HTTPHEADER, transfer->headerList.get());
     curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, OnHeader);
     curl_easy_setopt(h, CURLOPT_HEADERDATA, &collector);
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, OnBody);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &collector);
+    curl_easy_setopt(h, CURLOPT_RESOLVER_START_FUNCTION, OnLookUpStart);
+    curl_easy_setopt(h, CURLOPT_RESOLVER_START_DATA, &collector);
+    curl_easy_setopt(h, CURLOPT_SOCKOPTFUNCTION, OnSocket);
+    curl_easy_setopt(h, CURLOPT_SOCKOPTDATA, &collector);
 
-    curl_multi_add_handle(multi.get(), h);
     const int idleMs = Limited(request.idleTimeoutMs);
     collector.maxBody = request.maxBodyBytes;
     if (gBodyLimit.load() > 0)
@@ -400,11 +451,19 @@ Response Perform(const Request& request) {
     auto deadline = Now() + std::chrono::milliseconds(deadlineMs);
     bool deadlinePassed = false;
     collector.lastActivity = Now();
+    // Each hop of a redirect connects (and may look its host up) within the connect time-out, from the
+    // moment it begins until a connection or a byte shows it connected.
+    auto hopStart = Now();
+    long hops = 0;
+    curl_off_t connectTimeAtHop = 0;
+    bool hopConnected = false;
     bool connected = false;
     bool idleTimedOut = false;
     curl_off_t lastUploaded = 0;
     int running = 1;
     CURLcode result = CURLE_OK;
+    curl_multi_add_handle(multi, h);
+    transfer->added = true;
     while (running) {
         if (request.pumpMessages) {
             // Time spent in nested handlers does not count as the server being idle.
@@ -412,23 +471,38 @@ Response Perform(const Request& request) {
             RunMessagePump();
             collector.lastActivity += Now() - before;
             deadline += Now() - before;
+            hopStart += Now() - before;
         }
-        if (curl_multi_perform(multi.get(), &running) != CURLM_OK) {
+        if (curl_multi_perform(multi, &running) != CURLM_OK) {
             result = CURLE_FAILED_INIT;
             break;
         }
         if (!running)
             break;
         curl_off_t connectTime = 0, uploaded = 0;
+        long redirects = 0;
         curl_easy_getinfo(h, CURLINFO_CONNECT_TIME_T, &connectTime);
         curl_easy_getinfo(h, CURLINFO_SIZE_UPLOAD_T, &uploaded);
+        curl_easy_getinfo(h, CURLINFO_REDIRECT_COUNT, &redirects);
         if (uploaded != lastUploaded) {
             lastUploaded = uploaded;
             collector.lastActivity = Now();
         }
-        if (connectTime > 0 && !connected) {
+        if (redirects != hops) {
+            hops = redirects;
+            hopStart = Now();
+            connectTimeAtHop = connectTime;
+            hopConnected = false;
+        }
+        if (!hopConnected && (connectTime != connectTimeAtHop || collector.lastActivity > hopStart)) {
+            hopConnected = true;
+            if (!connected)
+                collector.lastActivity = Now();
             connected = true;
-            collector.lastActivity = Now();
+        }
+        if (!hopConnected && Now() - hopStart > std::chrono::milliseconds(connectMs)) {
+            result = CURLE_OPERATION_TIMEDOUT;
+            break;
         }
         if (connected && Now() - collector.lastActivity > std::chrono::milliseconds(idleMs)) {
             idleTimedOut = true;
@@ -440,15 +514,14 @@ Response Perform(const Request& request) {
             result = CURLE_OPERATION_TIMEDOUT;
             break;
         }
-        curl_multi_poll(multi.get(), nullptr, 0, request.pumpMessages ? 10 : 50, nullptr);
+        curl_multi_poll(multi, nullptr, 0, request.pumpMessages ? 10 : 50, nullptr);
     }
     if (!idleTimedOut && !deadlinePassed && result == CURLE_OK) {
         int left = 0;
-        while (CURLMsg* msg = curl_multi_info_read(multi.get(), &left))
+        while (CURLMsg* msg = curl_multi_info_read(multi, &left))
             if (msg->msg == CURLMSG_DONE && msg->easy_handle == h)
                 result = msg->data.result;
     }
-    curl_multi_remove_handle(multi.get(), h);
 
     response.status = collector.statusLines > 0 ? collector.status : 0;
     response.statusLine = collector.statusLine;
@@ -456,15 +529,19 @@ Response Perform(const Request& request) {
     response.body = std::move(collector.body);
     if (result == CURLE_OK) {
         response.failure = Failure::kNone;
-        return response;
+    } else {
+        response.failure =
+            Classify(result, collector, request.followRedirects, idleTimedOut || deadlinePassed);
+        response.error = idleTimedOut        ? "idle time-out"
+                         : deadlinePassed    ? "deadline passed"
+                         : collector.tooLong ? "body too long"
+                                             : curl_easy_strerror(result);
+        if (response.failure == Failure::kRedirect)
+            response.body.clear();
     }
-    response.failure = Classify(result, collector, request.followRedirects, idleTimedOut || deadlinePassed);
-    response.error = idleTimedOut        ? "idle time-out"
-                     : deadlinePassed    ? "deadline passed"
-                     : collector.tooLong ? "body too long"
-                                         : curl_easy_strerror(result);
-    if (response.failure == Failure::kRedirect)
-        response.body.clear();
+    // A transfer cut off while it looks a host up is ended aside; any other ends here, at once.
+    if (running && collector.lookingUp)
+        EndAside(std::move(transfer));
     return response;
 }
 

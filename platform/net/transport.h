@@ -5,7 +5,8 @@
 //  - TLS certificates and host names are verified;
 //  - a connect time-out and an idle time-out (no byte moved for that long) end a request; an overall deadline
 //    and a cap on the body's size, each chosen by the caller for its use, end even a live one that trickles
-//    or never stops, so no request holds the window thread or memory without bound;
+//    or never stops, so no request holds the window thread or memory without bound; a host name whose
+//    look-up does not answer holds the caller no longer than these (the look-up ends on its own);
 //  - no proxy comes from the environment: only the one in the request is used;
 //  - header lines and the address may not hold CR, LF or other control bytes.
 // Failures are values: the result says in which phase the request failed and keeps what arrived before.

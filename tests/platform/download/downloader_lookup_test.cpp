@@ -1,0 +1,57 @@
+// Stopping the updater's download while it looks up a host name that never answers lets the caller (the
+// window closing the updater) go at once, and nothing is reported after. The look-up is the test's own
+// getaddrinfo (held_name.h), which libcurl's resolver threads call as well.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
+
+#include "platform/download/downloader.h"
+#include "tests/support/fake_server.h"
+#include "tests/support/held_name.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+using testsupport::HeldNames;
+
+TEST(DownloaderLookUpTest, StoppingWhileTheHostIsLookedUpLetsGoAtOnceAndReportsNoMore) {
+    testsupport::FakeServer server;
+    server.Route("/package", testsupport::Reply{.body = "package"});
+    testsupport::TempFolder folder;
+    HeldNames names;
+    auto reports = std::make_shared<std::atomic<int>>(0);
+    download::TaskParam task;
+    task.source = HeldNames::Url(server.Port(), "/package");
+    task.localFile = (folder.Path() / "XXX.tmp").string();
+    task.callback = [reports](int, std::int64_t, std::int64_t, std::int64_t, std::int64_t) {
+        ++*reports;
+        return 0;
+    };
+    auto downloader = std::make_unique<download::CurlDownloader>();
+    ASSERT_TRUE(downloader->AddTask(task));
+    const auto giveUp = std::chrono::steady_clock::now() + testsupport::kStuckAfter;
+    while (names.Started() == 0 && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(names.Started(), 1);
+    const int reportedBefore = reports->load();  // "started"
+    EXPECT_EQ(reportedBefore, 1);
+
+    const auto stopped = testsupport::UnlessStuck(names, [&] {
+        downloader.reset();
+        return names.Waiting();
+    });
+    ASSERT_TRUE(stopped) << "stopping waited for the look-up to end";
+    EXPECT_EQ(*stopped, 1);
+    // Let go, the look-up finds the server, but nothing is fetched and nothing is reported.
+    names.Release();
+    while (names.Waiting() > 0 && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(names.Waiting(), 0);
+    EXPECT_EQ(reports->load(), reportedBefore);
+    EXPECT_EQ(server.RequestCount(), 0u);
+}
+
+}  // namespace
