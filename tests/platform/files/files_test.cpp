@@ -354,6 +354,16 @@ TEST(SafeFileName, KeepsANameInsideItsFolder) {
         {"", "_"},
         {"a..b", "a..b"},
         {"abc\xD6", "abc_"},  // a lead byte left dangling could swallow a following separator
+        // A lead byte without a valid second byte goes, and the byte after it counts on its own.
+        {"a\x81/..", "a__.."},
+        {std::string("x\x81\0y", 4), "x__y"},
+        {"\xD6\x7F", "__"},
+        {"\xD6\x1F"
+         "b",
+         "__b"},
+        {"\xD6.", "_."},
+        {"a\tb\r\n", "a_b__"},     // control bytes
+        {"\x80\xFF", "\x80\xFF"},  // the euro sign and FF stand alone
     };
     for (const Case& c : cases) {
         EXPECT_EQ(files::SafeFileName(c.in), c.out) << c.in;
