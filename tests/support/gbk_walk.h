@@ -56,4 +56,26 @@ inline std::string RandomText(std::mt19937& random, std::size_t maxLength,
     return text;
 }
 
+// The texts every character walk of the program is tried on: each text of one to three bytes made of a euro
+// sign (80), FF, lead bytes (81, A1, D6) and the bytes a walk looks for, which are second bytes after a lead
+// byte ("\\", "|", "/", "]", ".", ";", "=", ":", a space, the second half A1 of the full-width space A1 A1,
+// a letter). A walk that takes 80 or FF for a lead byte, or a second byte for a character of its own, gives
+// another result than the reference walk on some of them.
+inline const std::vector<std::string>& WalkTable() {
+    static const std::vector<std::string> table = [] {
+        constexpr std::string_view bytes = "\x80\xFF\x81\xA1\xD6\\|/].;=: U";
+        std::vector<std::string> texts;
+        for (char a : bytes) {
+            texts.emplace_back(1, a);
+            for (char b : bytes) {
+                texts.push_back({a, b});
+                for (char c : bytes)
+                    texts.push_back({a, b, c});
+            }
+        }
+        return texts;
+    }();
+    return table;
+}
+
 }  // namespace testsupport
