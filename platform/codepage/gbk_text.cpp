@@ -11,24 +11,28 @@ unsigned char AsciiLower(unsigned char c) {
     return (c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c;
 }
 
-// True when `needle` occurs in `text` at byte offset `at`. Under ignoreCase only bytes that are single-byte
-// characters of the text fold; the needle is walked in step with the text.
+// True when `needle` occurs in `text` at byte offset `at`, a character boundary, and ends on one too: a
+// needle that ends in a lead byte never matches the first half of a character. Under ignoreCase only bytes
+// that are single-byte characters of the text fold; the needle is walked in step with the text.
 bool MatchesAt(std::string_view text, std::size_t at, std::string_view needle, bool ignoreCase) {
     if (text.size() - at < needle.size())
         return false;
-    if (!ignoreCase)
-        return text.compare(at, needle.size(), needle) == 0;
-    for (std::size_t k = 0; k < needle.size();) {
+    if (!ignoreCase && text.compare(at, needle.size(), needle) != 0)
+        return false;
+    std::size_t k = 0;
+    while (k < needle.size()) {
         std::size_t n = codepage::GbkCharLength(text, at + k);
-        if (n == 1) {
-            if (AsciiLower(text[at + k]) != AsciiLower(needle[k]))
-                return false;
-        } else if (text.compare(at + k, std::min(n, needle.size() - k), needle, k, n) != 0) {
-            return false;  // double-byte characters compare exactly, as far as the needle reaches
+        if (ignoreCase) {
+            if (n == 1) {
+                if (AsciiLower(text[at + k]) != AsciiLower(needle[k]))
+                    return false;
+            } else if (text.compare(at + k, std::min(n, needle.size() - k), needle, k, n) != 0) {
+                return false;  // double-byte characters compare exactly, as far as the needle reaches
+            }
         }
         k += n;
     }
-    return true;
+    return k == needle.size();
 }
 
 // Byte offset of the first match at or after character boundary `from`, or npos.

@@ -2,8 +2,10 @@
 // The runtime's text primitives on GBK texts: search, replace, split and the cut at a zero byte.
 //
 // Positions are 1-based byte positions. Every function walks the text one GBK character at a time (a byte of
-// 0x81 to 0xFE takes the byte after it along, see codepage::GbkCharLength), so a match begins only on a
-// character boundary: in "亅|" (81 7C 7C) the only "|" is at position 3, and in "€|" (80 7C) at position 2.
+// 0x81 to 0xFE takes the byte after it along, see codepage::GbkCharLength), so a match begins and ends only
+// on a character boundary: in "亅|" (81 7C 7C) the only "|" is at position 3, and in "€|" (80 7C) at
+// position 2; a needle that ends in a lead byte never matches the first half of a character ("中" does not
+// hold "\xD6"), only a lead byte that ends the text.
 #include <string>
 #include <string_view>
 #include <vector>

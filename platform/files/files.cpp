@@ -545,15 +545,23 @@ std::vector<std::string> ListFiles(std::string_view gbkPatternPath) {
 std::string SafeFileName(std::string_view gbkName) {
     std::string out;
     for (std::size_t i = 0; i < gbkName.size();) {
-        std::size_t n = codepage::GbkCharLength(gbkName, i);
-        char c = gbkName[i];
-        if (n == 1 &&
-            (IsSeparator(c) || c == '\0' || codepage::IsGbkLeadByte(static_cast<unsigned char>(c)))) {
-            out.push_back('_');
-        } else {
-            out.append(gbkName.substr(i, n));
+        const auto c = static_cast<unsigned char>(gbkName[i]);
+        if (codepage::IsGbkLeadByte(c)) {
+            // A whole character stays; a lead byte without a valid second byte would take a separator, a zero
+            // or a control byte along, so it goes, and the byte after it counts on its own.
+            if (codepage::GbkCharLength(gbkName, i) == 2 &&
+                codepage::IsGbkTrailByte(static_cast<unsigned char>(gbkName[i + 1]))) {
+                out.append(gbkName.substr(i, 2));
+                i += 2;
+            } else {
+                out.push_back('_');
+                ++i;
+            }
+            continue;
         }
-        i += n;
+        out.push_back(IsSeparator(static_cast<char>(c)) || c < 0x20 || c == 0x7F ? '_'
+                                                                                 : static_cast<char>(c));
+        ++i;
     }
     if (std::all_of(out.begin(), out.end(), [](char c) { return c == '.'; })) {
         std::replace(out.begin(), out.end(), '.', '_');

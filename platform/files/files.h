@@ -118,10 +118,10 @@ bool DeleteFolderTree(std::string_view gbkPath);
 std::vector<std::string> ListFiles(std::string_view gbkPatternPath);
 
 // A name that comes from outside (a song's display name, an imported clip's name) made into one safe
-// file-name component: "/", "\" and zero bytes become "_", as does a lead byte left dangling at the end; a
-// name made only of dots (".", "..") or an empty name becomes underscores. GBK characters stay whole: a
-// second byte "\" or "|" is kept, and so is a lone 0x80 ("€"). Names that were safe already come back
-// unchanged.
+// file-name component: "/", "\", zero and other control bytes become "_", as does a lead byte without a
+// valid second byte (the byte after it then counts on its own, so it never hides a "/"); a name made only of
+// dots (".", "..") or an empty name becomes underscores. GBK characters stay whole: a second byte "\" or "|"
+// is kept, and so is a lone 0x80 ("€") or 0xFF. Names that were safe already come back unchanged.
 std::string SafeFileName(std::string_view gbkName);
 
 }  // namespace files

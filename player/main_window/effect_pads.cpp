@@ -69,19 +69,6 @@ const Category& CategoryOf(const char* folder) {
     return kCategories[0];
 }
 
-// The text after the last separator of a path ("\" on the desktop platform, "/" here).
-std::string FileNameOf(const std::string& path) {
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < path.size();) {
-        const std::size_t n = codepage::GbkCharLength(path, i);
-        if (n == 1 && (path[i] == '\\' || path[i] == '/')) {
-            start = i + 1;
-        }
-        i += n;
-    }
-    return path.substr(start);
-}
-
 // Every pad click and the stop button take the next number; a pad click that let messages run goes on only
 // while its number is still the latest, so the latest click wins and a stop in between is kept.
 int NextPadAction() {
@@ -208,6 +195,18 @@ void FillEffectPads() {
         addPad(kAddPadText);
     }
     grid.Redraw();
+}
+
+std::string FileNameOf(const std::string& path) {
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < path.size();) {
+        const std::size_t n = codepage::GbkCharLength(path, i);
+        if (n == 1 && (path[i] == '\\' || path[i] == '/')) {
+            start = i + 1;
+        }
+        i += n;
+    }
+    return path.substr(start);
 }
 
 std::string StripExtension(std::string_view name) {

@@ -21,6 +21,9 @@ void OnGirlEffectsButtonClick();
 void OnScumbagEffectsButtonClick();
 void OnCustomEffectsButtonClick();
 void FillEffectPads();
+// The text after the last separator of a path ("\" on the desktop platform, "/" here), found by the
+// character walk: the second byte "\" of a character such as 乗 separates nothing.
+std::string FileNameOf(const std::string& path);
 // The name without its last extension ("song.final.mp3" -> "song.final"); a name without "." unchanged.
 std::string StripExtension(std::string_view name);
 void OnEffectPadClick(int pad);

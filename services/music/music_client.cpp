@@ -145,11 +145,8 @@ std::string FetchSongPlayUrl(std::string_view hash) {
     const std::string answer = HttpRequestWinHttp(SongInfoUrl(hash));
     const std::string decoded = PercentDecode(answer, true);
     const std::string field = TextBetween(decoded, "\"url\":\"", "\"", 1, false);
-    std::string address;
-    for (char c : field) {
-        if (c != '\\')
-            address.push_back(c);
-    }
+    // Only a "\" that is a character of its own goes: the second byte of a character such as 乗 stays.
+    const std::string address = gbk::Replace(field, "\\", "");
     // The address goes to the sound layer as it stands: only a plain web address is taken.
     if (!net::IsHttpUrl(net::EncodeUrl(codepage::GbkToUtf8(address))))
         return {};

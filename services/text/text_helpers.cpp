@@ -1,6 +1,8 @@
 #include "services/text/text_helpers.h"
 
 #include <boost/regex.hpp>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "platform/codepage/codepage.h"
@@ -39,10 +41,32 @@ std::string FirstGroup(const std::string& text, const std::string& pattern) {
     }
 }
 
-// The first position at or after `from` where the needle's bytes stand in the text, npos when nowhere. One
-// pass over the text whatever the needle (Knuth-Morris-Pratt): a marker made of data may be long and
-// repetitive, and an answer may be megabytes long.
-std::size_t FindBytes(std::string_view text, std::string_view needle, std::size_t from) {
+// A walk over the characters of a text from a character start on, asked about positions that only grow.
+struct CharacterWalk {
+    std::string_view text;
+    std::size_t at;
+    // True when a character starts at `position` (the end of the text counts).
+    [[gnu::noinline]] bool StartsAt(std::size_t position) {
+        while (at < position) {
+            // Eight bytes below 0x80 are eight characters of their own.
+            std::uint64_t eight;
+            if (position - at >= 8 &&
+                (std::memcpy(&eight, text.data() + at, 8), eight & 0x8080808080808080u) == 0) {
+                at += 8;
+                continue;
+            }
+            at += codepage::GbkCharLength(text, at);
+        }
+        return at == position;
+    }
+};
+
+// The first position at or after `from` (where a character starts) at which the needle's bytes stand in the
+// text as whole characters, npos when nowhere: a match begins where a character begins and ends where one
+// ends, as gbk::Find matches, so a marker never matches from the second byte of a character. One pass over
+// the text whatever the needle (Knuth-Morris-Pratt): a marker made of data may be long and repetitive, and an
+// answer may be megabytes long.
+std::size_t FindCharacters(std::string_view text, std::string_view needle, std::size_t from) {
     if (from > text.size())
         return std::string_view::npos;
     if (needle.empty())
@@ -56,13 +80,20 @@ std::size_t FindBytes(std::string_view text, std::string_view needle, std::size_
             ++k;
         border[i] = k;
     }
+    // Two character walks check where a match begins and where it ends. Both positions only grow from one
+    // match to the next, so each walk crosses the text at most once.
+    CharacterWalk begins{text, from}, ends{text, from};
     for (std::size_t i = from, k = 0; i < text.size(); ++i) {
         while (k > 0 && text[i] != needle[k])
             k = border[k - 1];
         if (text[i] == needle[k])
             ++k;
-        if (k == needle.size())
-            return i + 1 - k;
+        if (k == needle.size()) {
+            const std::size_t at = i + 1 - k;
+            if (begins.StartsAt(at) && ends.StartsAt(i + 1))
+                return at;
+            k = border[k - 1];
+        }
     }
     return std::string_view::npos;
 }
@@ -149,10 +180,11 @@ std::string ExtractBetweenRegex(std::string_view text, std::string_view left, st
     text = text.substr(0, text.find('\0'));
     left = left.substr(0, left.find('\0'));
     right = right.substr(0, right.find('\0'));
-    const std::size_t at = FindBytes(text, left, 0);
+    const std::size_t at = FindCharacters(text, left, 0);
     if (at == std::string_view::npos)
         return {};
+    // The left marker ends where a character ends, so the search for the right one walks in step.
     const std::size_t begin = at + left.size();
-    const std::size_t end = FindBytes(text, right, begin);
+    const std::size_t end = FindCharacters(text, right, begin);
     return end == std::string_view::npos ? std::string() : std::string(text.substr(begin, end - begin));
 }

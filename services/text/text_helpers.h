@@ -29,5 +29,7 @@ std::string TextAfterSeparator(std::string_view text, std::string_view separator
 
 // The text between the first occurrence of left that some right follows and the first right after it, across
 // line breaks; "" when there is no such pair. Markers compare byte by byte and literally: a marker taken from
-// data (a singer's name with "." or "(") means just its own bytes. One pass over the text, whatever it holds.
+// data (a singer's name with "." or "(") means just its own bytes. A marker matches whole characters only, as
+// gbk::Find does: never from the second byte of a double-byte character. One pass over the text, whatever it
+// holds.
 std::string ExtractBetweenRegex(std::string_view text, std::string_view left, std::string_view right);

@@ -182,8 +182,34 @@ TEST_F(FilesTest, AHandedPathIsNamedByATextThatReachesTheFileOrByNone) {
             EXPECT_EQ(files::FullPath(*gbk), *gbk);
         }
     }
-    // The file is reached through it.
+    // In a program folder whose own path has a name without a GBK form, the program path names the file,
+    // before the home path where both could.
     setenv("HOME", home.string().c_str(), 1);
+    struct ProgramCase {
+        const char* what;
+        fs::path programFolder, native;
+        std::optional<std::string> gbk;
+    };
+    const fs::path outsideHome = folder_ / U8(u8"Jörg-prog");
+    const ProgramCase programCases[] = {
+        {"outside the home folder", outsideHome, outsideHome / "Sound" / U8(u8"开场.mp3"),
+         "\\Sound\\开场.mp3"},
+        {"the program folder itself", outsideHome, outsideHome, "\\"},
+        {"inside the home folder", home / "prog", home / "prog" / "Sound" / "a.mp3", "\\Sound\\a.mp3"},
+        {"a file name without a GBK form", outsideHome, outsideHome / U8(u8"Björk.mp3"), std::nullopt},
+    };
+    for (const ProgramCase& c : programCases) {
+        SCOPED_TRACE(c.what);
+        files::SetProgramFolder(c.programFolder);
+        const std::optional<std::string> gbk = files::GbkPathOf(c.native);
+        EXPECT_EQ(gbk, c.gbk);
+        if (gbk) {
+            EXPECT_EQ(files::ToNativePath(*gbk), c.native.lexically_normal());
+        }
+    }
+    files::SetProgramFolder(program);
+
+    // The file is reached through it.
     WriteNative(home / "Desktop" / "clip.mp3", "clip");
     EXPECT_EQ(files::ReadRegularFile("~/Desktop/clip.mp3", 100), "clip");
     EXPECT_TRUE(files::CopyFile("~\\Desktop\\clip.mp3", "\\Sound\\clip.mp3"));
@@ -354,6 +380,16 @@ TEST(SafeFileName, KeepsANameInsideItsFolder) {
         {"", "_"},
         {"a..b", "a..b"},
         {"abc\xD6", "abc_"},  // a lead byte left dangling could swallow a following separator
+        // A lead byte without a valid second byte goes, and the byte after it counts on its own.
+        {"a\x81/..", "a__.."},
+        {std::string("x\x81\0y", 4), "x__y"},
+        {"\xD6\x7F", "__"},
+        {"\xD6\x1F"
+         "b",
+         "__b"},
+        {"\xD6.", "_."},
+        {"a\tb\r\n", "a_b__"},     // control bytes
+        {"\x80\xFF", "\x80\xFF"},  // the euro sign and FF stand alone
     };
     for (const Case& c : cases) {
         EXPECT_EQ(files::SafeFileName(c.in), c.out) << c.in;

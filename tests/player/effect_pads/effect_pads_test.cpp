@@ -21,6 +21,7 @@
 #include "player/main_window/skin_pictures.h"
 #include "services/config/configuration.h"
 #include "tests/player/sound_fixture.h"
+#include "tests/support/gbk_walk.h"
 
 namespace {
 
@@ -184,6 +185,19 @@ TEST_F(EffectPadsTest, PadsAreTheMp3FilesOfTheFolder) {
     for (const Case& c : {Case{"song.final.mp3", "song.final"}, Case{"noext", "noext"}, Case{".mp3", ""},
                           Case{"叮.mp3", "叮"}, Case{"a.b.", "a.b"}}) {
         EXPECT_EQ(StripExtension(c.name), c.text) << c.name;
+    }
+}
+
+// The name of an imported clip is what follows the last "\\" or "/" that is a character of its own.
+TEST(PadFileNameTest, TheNameFollowsTheLastSeparatorThatIsACharacter) {
+    for (const std::string& t : testsupport::WalkTable()) {
+        for (const std::string& path :
+             {"C:\\a" + t + "\\x" + t, "/home/" + t + "/" + t + "b.mp3", t + "\\" + t}) {
+            std::string want;
+            for (const std::string& c : testsupport::Characters(path))
+                want = (c == "\\" || c == "/") ? std::string() : want + c;
+            ASSERT_EQ(FileNameOf(path), want) << ::testing::PrintToString(path);
+        }
     }
 }
 

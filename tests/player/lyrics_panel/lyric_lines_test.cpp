@@ -1,11 +1,13 @@
 // The lines of a lyrics file as the lyrics timer reads them, the cursor search and the panel's view.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "player/main_window/lyric_lines.h"
+#include "tests/support/gbk_walk.h"
 
 namespace {
 
@@ -39,6 +41,37 @@ TEST(LyricLinesTest, TimeStampedLinesGiveKeyAndText) {
         if (parsed) {
             EXPECT_EQ(parsed->key, c.key);
             EXPECT_EQ(parsed->text, c.text);
+        }
+    }
+}
+
+// A lyric line read by the characters written out plainly: "]" and "." of their own, the key from the
+// characters before the first "]", the text up to the next one.
+std::optional<LyricLine> ReferenceLyricLine(const std::string& line) {
+    const std::vector<std::string> chars = testsupport::Characters(line);
+    const auto bracket = std::find(chars.begin(), chars.end(), "]");
+    if (bracket == chars.end() || std::find(chars.begin(), chars.end(), ".") == chars.end())
+        return std::nullopt;
+    const auto keyFrom = bracket - chars.begin() > 8 ? bracket - 8 : chars.begin();
+    LyricLine want;
+    for (auto c = keyFrom; c != bracket && c != keyFrom + 5; ++c)
+        want.key += *c;
+    for (auto c = bracket + 1; c != chars.end() && *c != "]"; ++c)
+        want.text += *c;
+    return want;
+}
+
+TEST(LyricLinesTest, KeysAndTextsAreCutByWholeCharacters) {
+    for (const std::string& t : testsupport::WalkTable()) {
+        for (const std::string& line :
+             {t + "[01:23.45]x", "[0" + t + "1:23.45]x", "[01:23.45" + t + "]" + t + "x", "[01:23.45]" + t}) {
+            const std::optional<LyricLine> got = ParseLyricLine(line);
+            const std::optional<LyricLine> want = ReferenceLyricLine(line);
+            ASSERT_EQ(got.has_value(), want.has_value()) << ::testing::PrintToString(line);
+            if (got) {
+                ASSERT_EQ(got->key, want->key) << ::testing::PrintToString(line);
+                ASSERT_EQ(got->text, want->text) << ::testing::PrintToString(line);
+            }
         }
     }
 }

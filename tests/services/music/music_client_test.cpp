@@ -7,12 +7,14 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <random>
 
 #include "platform/codepage/codepage.h"
 #include "platform/files/files.h"
 #include "platform/net/transport.h"
 #include "services/config/configuration.h"
 #include "tests/support/fake_music_service.h"
+#include "tests/support/gbk_walk.h"
 #include "tests/support/png_bytes.h"
 #include "tests/support/temp_folder.h"
 
@@ -132,6 +134,38 @@ TEST_F(MusicClientTest, PlayAddressFromOddAnswersIsAWebAddressOrNothing) {
     for (const auto& c : cases) {
         service_.SetRawAnswer("info", song_.hash, c.reply);
         EXPECT_EQ(FetchSongPlayUrl(song_.hash), c.expected) << c.reply.body;
+    }
+}
+
+// The answer writes its slashes as "\/"; only a backslash that is a character of its own goes, never the
+// second byte of a character such as 乗 (81 5C).
+TEST_F(MusicClientTest, PlayAddressLosesOnlyTheBackslashesThatStandAlone) {
+    const auto answer = [](const std::string& gbkPath) {
+        return Reply{200, "{\"status\":1,\"url\":\"http:\\/\\/127.0.0.1\\/" + codepage::GbkToUtf8(gbkPath) +
+                              ".mp3\",\"bitRate\":128}"};
+    };
+    service_.SetRawAnswer("info", song_.hash, answer("乗"));
+    EXPECT_EQ(FetchSongPlayUrl(song_.hash), "http://127.0.0.1/乗.mp3");
+
+    // Paths drawn at random from characters with and without a second byte "\", against the characters
+    // written out plainly.
+    const std::vector<std::string> pieces = {"a", "\\", "/", "乗", "\xD6\x5C", "亅", "中", "\x80"};
+    for (const std::string& piece : pieces)
+        ASSERT_EQ(codepage::Utf8ToGbk(codepage::GbkToUtf8(piece)), piece)
+            << "a character the answer can carry";
+    std::mt19937 random(4417);
+    std::uniform_int_distribution<std::size_t> pick(0, pieces.size() - 1), length(1, 10);
+    for (int round = 0; round < 150; ++round) {
+        std::string path;
+        for (std::size_t n = length(random); n > 0; --n)
+            path += pieces[pick(random)];
+        std::string want;
+        for (const std::string& character : testsupport::Characters(path))
+            if (character != "\\")
+                want += character;
+        service_.SetRawAnswer("info", song_.hash, answer(path));
+        ASSERT_EQ(FetchSongPlayUrl(song_.hash), "http://127.0.0.1/" + want + ".mp3")
+            << ::testing::PrintToString(path);
     }
 }
 
@@ -316,6 +350,28 @@ TEST(OneFileNameTest, RefusesOnlyWhatCannotBeOneFileName) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(IsOneFileName(c.name), c.ok) << c.name;
+    }
+}
+
+// What the safe-name rule makes of any bytes is one file name by the rule above; a name that is one already
+// (whole characters, no separator or control byte, not only dots) comes back unchanged.
+TEST(OneFileNameTest, ASafeNameIsOneFileNameWhateverItWasMadeOf) {
+    std::mt19937 random(90210);
+    std::uniform_int_distribution<int> byte(0, 255);
+    std::uniform_int_distribution<std::size_t> length(0, 24);
+    for (int round = 0; round < 50000; ++round) {
+        std::string name(length(random), '\0');
+        for (char& c : name)
+            c = static_cast<char>(byte(random));
+        if (round % 2 == 0)  // half of them from the bytes that decide a walk
+            name =
+                testsupport::RandomText(random, 24, std::string(testsupport::kWalkBytes) + '\0' + "\t\x7F");
+        const std::string safe = files::SafeFileName(name);
+        ASSERT_TRUE(IsOneFileName(safe))
+            << ::testing::PrintToString(name) << " gave " << ::testing::PrintToString(safe);
+        if (IsOneFileName(name) && name.find_first_not_of('.') != std::string::npos) {
+            ASSERT_EQ(safe, name) << ::testing::PrintToString(name);
+        }
     }
 }
 

@@ -2,10 +2,13 @@
 // 乗 = 81 5C and 亅 = 81 7C: their second bytes are "\" and "|".
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
+#include <vector>
 
 #include "services/text/code_page_helpers.h"
 #include "services/text/text_helpers.h"
+#include "tests/support/gbk_walk.h"
 
 namespace {
 
@@ -151,6 +154,22 @@ TEST(ExtractBetweenRegex, TakesTheFirstPairLiterally) {
         {"empty text", "", "a", "b", ""},
         {"a left marker that overlaps itself", "ababab-x-R", "abab", "R", "ab-x-"},
         {"a right marker that overlaps itself", "L-\",\",\"", "L", "\",\"", "-"},
+        // A partial match falls back to the longest part of the marker it already holds, not to nothing.
+        {"a left marker found after a longer start of it", "aaabXR", "aab", "R", "X"},
+        {"a left marker found inside a repeat of its start", "abababcXR", "ababc", "R", "X"},
+        {"a right marker found after a longer start of it", "Lxaaab", "L", "aab", "xa"},
+        {"a right marker found inside a repeat of its start", "Lxababac", "L", "abac", "xab"},
+        {"a right marker whose own repeats fall back", "Laabaabaaab", "L", "aabaaab", "aab"},
+        {"a right marker whose border falls back within itself", "Laabaaabaaaa", "L", "aabaaaa", "aaba"},
+        // Markers match whole characters only.
+        {"a left marker in a second byte", "\x81lyrics\":\"X\",\"", "lyrics\":\"", "\",\"", ""},
+        {"a right marker in a second byte", "L a\x81\",\"b\",\"", "L", "\",\"", " a\x81\",\"b"},
+        {"a left marker after the euro sign", "\x80lyrics\":\"X\",\"", "lyrics\":\"", "\",\"", "X"},
+        {"a left marker after FF", "\xFFimg\":\"p\",\"", "img\":\"", "\",\"", "p"},
+        {"a marker that ends in half a character",
+         "L\xD6\xD0"
+         "aR",
+         "L\xD6", "R", ""},
         {"a right marker inside the left one is not after it", "abcX", "abc", "bc", ""},
         {"a right marker before the left one", "R L x R", "L", "R", " x "},
         {"empty right marker", "L x R", "L", "", ""},
@@ -161,6 +180,46 @@ TEST(ExtractBetweenRegex, TakesTheFirstPairLiterally) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ExtractBetweenRegex(c.text, c.left, c.right), c.want) << c.name;
+    }
+}
+
+// The cut written out plainly: the first left marker that begins and ends where characters do, then the
+// first such right marker after it.
+std::string ReferenceCut(std::string text, const std::string& left, const std::string& right) {
+    text = text.substr(0, text.find('\0'));
+    const std::vector<bool> starts = testsupport::CharacterBoundaries(text);
+    auto find = [&](const std::string& marker, std::size_t from) {
+        for (std::size_t i = from; i + marker.size() <= text.size(); ++i) {
+            if (starts[i] && starts[i + marker.size()] && text.compare(i, marker.size(), marker) == 0)
+                return i;
+        }
+        return std::string::npos;
+    };
+    const std::size_t at = find(left, 0);
+    if (at == std::string::npos)
+        return {};
+    const std::size_t begin = at + left.size();
+    const std::size_t end = find(right, begin);
+    return end == std::string::npos ? std::string() : text.substr(begin, end - begin);
+}
+
+TEST(ExtractBetweenRegex, CutsWholeCharactersOnRandomTexts) {
+    std::mt19937 random(7321);
+    std::uniform_int_distribution<int> coin(0, 1);
+    // Few distinct bytes, so that markers overlap themselves and each other and partial matches abound.
+    constexpr std::string_view kBytes = "aab\",\x80\x81\xFF";
+    const auto marker = [&](const std::string& text) {
+        if (coin(random) || text.empty())
+            return testsupport::RandomText(random, 4, kBytes);
+        const std::size_t from = std::uniform_int_distribution<std::size_t>(0, text.size() - 1)(random);
+        return text.substr(from, std::uniform_int_distribution<std::size_t>(1, 5)(random));
+    };
+    for (int round = 0; round < 30000; ++round) {
+        const std::string text = testsupport::RandomText(random, 24, kBytes);
+        const std::string left = marker(text), right = marker(text);
+        ASSERT_EQ(ExtractBetweenRegex(text, left, right), ReferenceCut(text, left, right))
+            << ::testing::PrintToString(text) << " / " << ::testing::PrintToString(left) << " / "
+            << ::testing::PrintToString(right);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "services/web/script_unescape.h"
+#include "tests/support/gbk_walk.h"
 
 namespace {
 
@@ -44,6 +45,36 @@ TEST(ComRegExpTest, MatchesGbkTextAsTheScriptingEngine) {
             EXPECT_EQ(re.GetMatch(static_cast<int>(i) + 1, &position), c.matches[i]);
             EXPECT_EQ(position, c.positions[i]);
         }
+    }
+}
+
+// The separators "|", "\\" and "/" of a subject are found where they are characters of their own, at their
+// own byte positions: after a euro sign or FF, never as the second byte of a character (a lead byte pairs
+// with a byte that can be a second byte, as the code page has it).
+TEST(ComRegExpTest, SeparatorsAreFoundWhereTheyStandAlone) {
+    for (const std::string& t : testsupport::WalkTable()) {
+        const std::string subject = "a" + t + "|" + t + "\\" + t + "/b" + t;
+        std::vector<int> want;
+        for (std::size_t i = 0; i < subject.size();) {
+            const auto b = static_cast<unsigned char>(subject[i]);
+            const auto next = i + 1 < subject.size() ? static_cast<unsigned char>(subject[i + 1]) : 0;
+            if (testsupport::StartsDoubleByte(b) && next >= 0x40 && next != 0x7F && next != 0xFF) {
+                i += 2;
+                continue;
+            }
+            if (b == '|' || b == '\\' || b == '/')
+                want.push_back(static_cast<int>(i));
+            ++i;
+        }
+        ComRegExp re;
+        ASSERT_TRUE(re.CompileAndExecute("[|\\\\/]", subject));
+        std::vector<int> got;
+        for (int n = 1; n <= re.MatchCount(); ++n) {
+            int position = -1;
+            re.GetMatch(n, &position);
+            got.push_back(position);
+        }
+        ASSERT_EQ(got, want) << ::testing::PrintToString(subject);
     }
 }
 

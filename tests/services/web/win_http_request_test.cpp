@@ -10,6 +10,7 @@
 #include "services/web/cookies.h"
 #include "tests/services/web/web_fixture.h"
 #include "tests/support/fake_server.h"
+#include "tests/support/gbk_walk.h"
 #include "tests/support/raw_server.h"
 
 namespace {
@@ -322,6 +323,59 @@ TEST(CookieListTest, Helpers) {
     EXPECT_EQ(FindTextInArray({"a", "b"}, "c"), -1);
     EXPECT_EQ(RemoveDuplicateItems("a|b|a|c|b", "|"), "a|b|c");
     EXPECT_EQ(RemoveDuplicateItems("", "|"), "");
+}
+
+// Spaces (also the full-width one, A1 A1) leave a cookie text as characters: a space after a euro sign or
+// FF goes, a second byte of a character stays.
+TEST(CookieListTest, SpacesGoWhereTheyAreCharacters) {
+    for (const std::string& t : testsupport::WalkTable()) {
+        std::string cookies, fresh = "v=" + t + " " + t + "\xA1\xA1" + t;
+        const std::string given = fresh;
+        MergeCookies(cookies, fresh);
+        std::string want;
+        for (const std::string& c : testsupport::Characters(given))
+            if (c != " " && c != "\xA1\xA1")
+                want += c;
+        ASSERT_EQ(fresh, want) << ::testing::PrintToString(given);
+    }
+}
+
+// A caller's line that holds a default line's name keeps that default out, where the name begins a
+// character: after a euro sign or FF it does, after a lead byte it is no name.
+TEST(WinHttpHeaderTextTest, ANameCountsWhereItBeginsACharacter) {
+    for (const std::string& t : testsupport::WalkTable()) {
+        const std::string extra = "X-A: " + t + "user-agent: me";
+        const std::vector<bool> starts = testsupport::CharacterBoundaries(extra);
+        const bool named = starts[5 + t.size()];
+        const std::string text = WinHttpHeaderText(extra, nullptr);
+        ASSERT_EQ(text.find(kDefaultLines[0]) == std::string::npos, named) << ::testing::PrintToString(extra);
+    }
+}
+
+// The caller's header text is cut into lines at each "\r\n" that stands alone: after a euro sign or FF the
+// next line is a line of its own; after a lead byte the line break is part of the line, which is refused.
+TEST_F(WinHttpTest, CallerLinesAreCutWhereTheLineBreakStandsAlone) {
+    RawServer raw;
+    for (const std::string& t : testsupport::WalkTable()) {
+        // One request each: the shorter texts hold every pair. A value of spaces alone is no value to send.
+        if (t.size() > 2 || t.find_first_not_of(' ') == std::string::npos)
+            continue;
+        const std::string first = "X-A: " + t;
+        const bool cut = testsupport::CharacterBoundaries(first + "\r\nX-B: 1")[first.size()];
+        const std::size_t before = raw.Requests().size();
+        std::string status;
+        HttpRequestWinHttp(raw.Url("/h"), {.extraHeaders = first + "\r\nX-B: 1", .statusText = &status});
+        SCOPED_TRACE(::testing::PrintToString(first));
+        if (cut) {
+            ASSERT_EQ(raw.Requests().size(), before + 1) << status;
+            const auto lines = raw.Requests().back().headerLines;
+            EXPECT_EQ(std::count(lines.begin(), lines.end(), first), 1) << ::testing::PrintToString(lines);
+            EXPECT_EQ(std::count(lines.begin(), lines.end(), "X-B: 1"), 1);
+        } else {
+            EXPECT_EQ(status, kWinHttpHeadersFailed);
+            EXPECT_EQ(raw.Requests().size(), before);
+        }
+    }
 }
 
 TEST(WinHttpAnswerTest, HeaderBlockWithBareLineFeedsReadAsCrLf) {
