@@ -21,6 +21,7 @@
 #include "tests/player/qt_input.h"
 #include "tests/player/sound_fixture.h"
 #include "tests/support/window_manager.h"
+#include "tests/support/window_wait.h"
 #include "tests/support/x_server.h"
 
 namespace {
@@ -115,7 +116,8 @@ class DialogScreenTest : public playertest::SoundPlayerTest {
             const std::vector<unsigned long> stack = testsupport::StackingOrder(*display_);
             const auto at = std::find(stack.begin(), stack.end(), NativeId(dialog));
             // The stack is read again until it has held a while: the window manager maps, then raises.
-            if ((at == stack.end() || ++settled < 4) && clock.elapsed() < 10000) {
+            if ((at == stack.end() || ++settled < 4) &&
+                clock.elapsed() < testsupport::kWindowDeadline.count()) {
                 return;
             }
             Seen one;
@@ -138,7 +140,9 @@ class DialogScreenTest : public playertest::SoundPlayerTest {
             current = nullptr;
             if (seen.size() <= closers.size()) {
                 closers[seen.size() - 1](*dialog);
-            } else {
+            }
+            // A dialog no closer ended (none left, or its closer failed) is rejected, so its wait returns.
+            if (dialog->isVisible()) {
                 dialog->reject();
             }
         });
@@ -195,18 +199,19 @@ TEST_F(DialogScreenTest, TheSkinWindowsDialogsStandAboveItAndTheProgramsTopWindo
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<Seen> seen;
-        QTimer::singleShot(0, [&] {
-            ASSERT_TRUE(G().gSkinWindow);
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(Skins().Window().Impl().root.data()));
-            c.before();
-            std::vector<std::function<void(QDialog&)>> closers;
-            if (c.pickAFile) {
-                closers.push_back(pick);
-            }
-            seen = WhileDialogsShow([] { Click(Skins().Get<kit::Button>("按钮EX1自定义")); }, closers);
-            Skins().Window().Destroy();
-        });
-        ClickCaptionButton(Main().Window(), 1);
+        testsupport::WhileWindowShows<QWidget>(
+            [] { ClickCaptionButton(Main().Window(), 1); },
+            [&](QWidget&) {
+                ASSERT_TRUE(G().gSkinWindow);
+                ASSERT_TRUE(QTest::qWaitForWindowExposed(Skins().Window().Impl().root.data()));
+                c.before();
+                std::vector<std::function<void(QDialog&)>> closers;
+                if (c.pickAFile) {
+                    closers.push_back(pick);
+                }
+                seen = WhileDialogsShow([] { Click(Skins().Get<kit::Button>("按钮EX1自定义")); }, closers);
+                Skins().Window().Destroy();
+            });
         ASSERT_EQ(seen.size(), c.pickAFile ? 2u : 1u);
         for (const Seen& one : seen) {
             ExpectOnTop(one, c.windowsBelow);
@@ -217,14 +222,15 @@ TEST_F(DialogScreenTest, TheSkinWindowsDialogsStandAboveItAndTheProgramsTopWindo
 // The settings window (always on top) opens its folder chooser above itself.
 TEST_F(DialogScreenTest, TheFolderChooserStandsAboveTheSettingsWindow) {
     std::vector<Seen> seen;
-    QTimer::singleShot(0, [&] {
-        ASSERT_TRUE(G().gSettingsWindow);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(Settings().Window().Impl().root.data()));
-        Click(Settings().Get<kit::Button>("按钮_目录设置"));
-        seen = WhileDialogsShow([] { Click(Settings().Get<kit::Button>("按钮EX1")); });
-        Settings().Window().Destroy();
-    });
-    ClickCaptionButton(Main().Window(), 2);
+    testsupport::WhileWindowShows<QWidget>(
+        [] { ClickCaptionButton(Main().Window(), 2); },
+        [&](QWidget&) {
+            ASSERT_TRUE(G().gSettingsWindow);
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(Settings().Window().Impl().root.data()));
+            Click(Settings().Get<kit::Button>("按钮_目录设置"));
+            seen = WhileDialogsShow([] { Click(Settings().Get<kit::Button>("按钮EX1")); });
+            Settings().Window().Destroy();
+        });
     ASSERT_EQ(seen.size(), 1u);
     ExpectOnTop(seen[0], 2);
 }
