@@ -1,9 +1,12 @@
 // Pictures from bytes: every format the skin, splash, pads and icons may use decodes to the same picture,
 // and one whose signature names its format (PNG, or an icon holding PNG) is read without Qt's picture
 // plug-ins.
+#include <gtest/gtest-spi.h>
+
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -68,14 +71,29 @@ bool PicturePluginLoaded() {
 }
 
 // Runs `body` in a process of its own: a loaded plug-in stays for the life of the process, and any earlier
-// case of the binary that wrote a picture with Qt loaded them all.
+// case of the binary that wrote a picture with Qt loaded them all. The failures inside are shown with what
+// the process wrote to stderr.
 void InAFreshProcess(const std::function<void()>& body) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            EXPECT_FALSE(PicturePluginLoaded()) << "the fresh process loaded the plug-ins before the case";
-            body();
-            std::exit(::testing::Test::HasFailure() ? 1 : 0);
+            ::testing::TestPartResultArray results;
+            {
+                ::testing::ScopedFakeTestPartResultReporter reporter(&results);
+                EXPECT_FALSE(PicturePluginLoaded())
+                    << "the fresh process loaded the plug-ins before the case";
+                body();
+            }
+            int failed = 0;
+            for (int i = 0; i < results.size(); ++i) {
+                const ::testing::TestPartResult& result = results.GetTestPartResult(i);
+                if (result.failed()) {
+                    ++failed;
+                    std::fprintf(stderr, "%s:%d: %s\n", result.file_name() ? result.file_name() : "?",
+                                 result.line_number(), result.message());
+                }
+            }
+            std::exit(failed == 0 ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
 }
