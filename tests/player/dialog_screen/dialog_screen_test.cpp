@@ -59,6 +59,7 @@ unsigned long NativeId(QWidget* window) {
 struct Seen {
     bool shown = false;
     QString title;
+    bool fileDialog = false;
     int dialogAt = -1;                            // the dialog's place in the stack, from the bottom
     std::vector<std::pair<QString, int>> others;  // each other window of the program that the manager stacks
 };
@@ -123,6 +124,7 @@ class DialogScreenTest : public playertest::SoundPlayerTest {
             Seen one;
             one.shown = at != stack.end();
             one.title = dialog->windowTitle();
+            one.fileDialog = qobject_cast<QFileDialog*>(dialog) != nullptr;
             one.dialogAt = static_cast<int>(at - stack.begin());
             for (QWidget* window : QApplication::topLevelWidgets()) {
                 if (window == dialog || !window->isVisible()) {
@@ -177,11 +179,16 @@ class DialogScreenTest : public playertest::SoundPlayerTest {
 TEST_F(DialogScreenTest, TheSkinWindowsDialogsStandAboveItAndTheProgramsTopWindows) {
     PutFile("\\not a picture.txt", "plain text");
     const QString notAPicture = QString::fromStdString(files::ToNativePath("\\not a picture.txt").string());
+    // The user types the file's path into the name box of the dialog, once it has the keyboard, and presses
+    // Enter.
     const auto pick = [notAPicture](QDialog& dialog) {
-        auto* fileDialog = qobject_cast<QFileDialog*>(&dialog);
-        ASSERT_NE(fileDialog, nullptr);
-        fileDialog->selectFile(notAPicture);
-        static_cast<QDialog*>(fileDialog)->accept();
+        auto* nameBox = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(nameBox, nullptr);
+        ASSERT_TRUE(
+            QTest::qWaitForWindowActive(&dialog, static_cast<int>(testsupport::kWindowDeadline.count())));
+        nameBox->setFocus();
+        QTest::keyClicks(nameBox, notAPicture);
+        QTest::keyClick(nameBox, Qt::Key_Return);
     };
     struct Case {
         const char* name;
@@ -213,6 +220,10 @@ TEST_F(DialogScreenTest, TheSkinWindowsDialogsStandAboveItAndTheProgramsTopWindo
                 Skins().Window().Destroy();
             });
         ASSERT_EQ(seen.size(), c.pickAFile ? 2u : 1u);
+        EXPECT_TRUE(seen[0].fileDialog);
+        if (c.pickAFile) {
+            EXPECT_FALSE(seen[1].fileDialog) << "the second window is the message box about the picked file";
+        }
         for (const Seen& one : seen) {
             ExpectOnTop(one, c.windowsBelow);
         }
