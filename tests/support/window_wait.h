@@ -44,28 +44,53 @@ inline std::vector<QPointer<QWidget>> VisibleWindows() {
     return windows;
 }
 
-// Ends every dialog, modal window and pop-up that shows now and did not before: a dialog is rejected, so its
-// exec() returns; any other is closed as the user closes it.
-inline void CloseOpened(const std::vector<QPointer<QWidget>>& before) {
+// The dialogs, modal windows and pop-ups that show now and did not before.
+inline std::vector<QWidget*> Opened(const std::vector<QPointer<QWidget>>& before) {
+    std::vector<QWidget*> opened;
     for (QWidget* window : QApplication::topLevelWidgets()) {
         if (!window->isVisible() || std::find(before.begin(), before.end(), window) != before.end()) {
             continue;
         }
+        if (qobject_cast<QDialog*>(window) != nullptr || window->isModal() ||
+            window->windowType() == Qt::Popup) {
+            opened.push_back(window);
+        }
+    }
+    return opened;
+}
+
+// Ends each of them: a dialog is rejected, so its exec() returns; any other is closed as the user closes it.
+inline void CloseOpened(const std::vector<QPointer<QWidget>>& before) {
+    for (QWidget* window : Opened(before)) {
         if (auto* dialog = qobject_cast<QDialog*>(window)) {
             dialog->reject();
-        } else if (window->isModal() || window->windowType() == Qt::Popup) {
+        } else {
             window->close();
         }
     }
 }
 
+// Fatal failures of the running test so far.
+inline int FatalFailures() {
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    if (test == nullptr) {
+        return 0;
+    }
+    const ::testing::TestResult* result = test->result();
+    int count = 0;
+    for (int i = 0; i < result->total_part_count(); ++i) {
+        count += result->GetTestPartResult(i).fatally_failed() ? 1 : 0;
+    }
+    return count;
+}
+
 }  // namespace windowwait
 
 // Runs `open`, a step that shows a window of type W and waits in it, and runs `act` on that window from
-// inside the wait once it shows. `act` is expected to end the window (a click on a button, a key); the
-// window is closed for it when it has not ended `deadline` after `act`, and at once when `act` fails an
-// assertion. A window that does not show within `deadline`, or a step that returns without showing it,
-// fails the test. Waits nest: `act` may itself open a window through this helper.
+// inside the wait once it shows. `act` is expected to end the window (a click on a button, a key); what the
+// step opened is closed for it when a window of it still shows `deadline` after `act`, and at once when
+// `act` fails an assertion. A window that does not show within `deadline`, or a step that returns without
+// showing it, fails the test. Waits nest: `act` may itself open a window through this helper.
 template <class W = QDialog>
 void WhileWindowShows(const std::function<void()>& open, const std::function<void(W&)>& act,
                       Shows kind = Shows::Modal, std::chrono::milliseconds deadline = kWindowDeadline) {
@@ -73,7 +98,6 @@ void WhileWindowShows(const std::function<void()>& open, const std::function<voi
     Phase phase = Phase::Waiting;
     const std::vector<QPointer<QWidget>> before = windowwait::VisibleWindows();
     const QPointer<QWidget> showingBefore = windowwait::Showing(kind);
-    const bool failedBefore = ::testing::Test::HasFatalFailure();
     const long long limit = deadline.count();
     QElapsedTimer clock;
     clock.start();
@@ -94,13 +118,14 @@ void WhileWindowShows(const std::function<void()>& open, const std::function<voi
         find.stop();
         phase = Phase::Acting;
         clock.restart();
+        const int failedBefore = windowwait::FatalFailures();
         act(*window);
         if (phase != Phase::Acting) {
             return;  // the guard gave up on the action and closed the window
         }
         phase = Phase::Acted;
         clock.restart();
-        if (::testing::Test::HasFatalFailure() && !failedBefore) {
+        if (windowwait::FatalFailures() > failedBefore) {
             phase = Phase::Closing;
         }
     });
@@ -115,7 +140,7 @@ void WhileWindowShows(const std::function<void()>& open, const std::function<voi
             giveUp(std::string("no ") + W::staticMetaObject.className() + " showed");
         } else if (phase == Phase::Acting && clock.elapsed() > limit) {
             giveUp("the test's action on the window did not end");
-        } else if (phase == Phase::Acted && clock.elapsed() > limit) {
+        } else if (phase == Phase::Acted && clock.elapsed() > limit && !windowwait::Opened(before).empty()) {
             giveUp("a window was still open after the test's action");
         }
         if (phase == Phase::Closing) {
