@@ -30,12 +30,13 @@ using playertest::Click;
 using playertest::ClickCaptionButton;
 using playertest::WidgetOf;
 
+bool DesktopInstalled() {
+    return testsupport::XServer::Installed() && testsupport::WindowManager::Installed();
+}
+
 // One X server with a window manager for the whole test process, started before the first window, with Qt
-// pointed at it. Null when Xvfb or openbox is missing or does not come up.
+// pointed at it. Null when either does not come up.
 const std::string* StartDesktop() {
-    if (!testsupport::XServer::Installed() || !testsupport::WindowManager::Installed()) {
-        return nullptr;
-    }
     static testsupport::XServer server;
     if (!server.Running()) {
         return nullptr;
@@ -67,10 +68,11 @@ struct Seen {
 class DialogScreenTest : public playertest::SoundPlayerTest {
   protected:
     void SetUp() override {
-        display_ = StartDesktop();
-        if (display_ == nullptr) {
+        if (!DesktopInstalled()) {
             GTEST_SKIP() << "Xvfb or openbox is not installed";
         }
+        display_ = StartDesktop();
+        ASSERT_NE(display_, nullptr) << "Xvfb and openbox are installed but the desktop did not come up";
         SoundPlayerTest::SetUp();
         ready_ = true;
         // The real dialogs and message boxes, not the recording ones.
