@@ -12,9 +12,10 @@ namespace playertest {
 class ScreenPlayerTest : public SoundPlayerTest {
   protected:
     void SetUp() override {
-        if (!testsupport::UseOwnXScreen()) {
+        if (!testsupport::XServer::Installed()) {
             GTEST_SKIP() << "Xvfb is not installed";
         }
+        ASSERT_TRUE(testsupport::UseOwnXScreen()) << "Xvfb is installed but its screen did not come up";
         SoundPlayerTest::SetUp();
         ready_ = true;
         std::filesystem::create_directories(files::ToNativePath("\\configuration file\\To configure"));

@@ -64,7 +64,7 @@ WindowManager::WindowManager(const std::string& display) {
         return;
     }
     // A window manager that runs announces itself on the root window.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (std::chrono::steady_clock::now() < deadline && process_->Running()) {
         if (RootProperty(display, "_NET_SUPPORTING_WM_CHECK").find("window id #") != std::string::npos) {
             managing_ = true;

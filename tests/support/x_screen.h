@@ -17,8 +17,8 @@
 
 namespace testsupport {
 
-// False when Xvfb is missing or does not come up (the caller skips). The server picks a free display number,
-// so parallel test processes never share one.
+// False when Xvfb does not come up; the caller skips where it is not installed and fails where it is. The
+// server picks a free display number, so parallel test processes never share one.
 inline bool UseOwnXScreen() {
     if (!XServer::Installed()) {
         return false;

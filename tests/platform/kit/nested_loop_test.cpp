@@ -7,11 +7,13 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QTest>
 #include <QTimer>
 #include <algorithm>
 #include <memory>
 
 #include "tests/platform/kit/kit_fixture.h"
+#include "tests/support/window_wait.h"
 
 namespace {
 
@@ -88,17 +90,17 @@ TEST_F(KitTest, ModalWindowDeletedWhileItsLoopRunsReturns) {
     bool rescued = false;
     QTimer rescue;
     rescue.setSingleShot(true);
-    QTimer::singleShot(10, [&] {
-        QEventLoop* loop = window->Impl().modalLoop;
-        ASSERT_NE(loop, nullptr);
-        QObject::connect(&rescue, &QTimer::timeout, [&rescued, loop] {
-            rescued = true;
-            loop->quit();
-        });
-        rescue.start(1000);
-        window.reset();
-    });
-    window->LoadModal(nullptr);
+    testsupport::WhileWindowShows<QWidget>([&] { window->LoadModal(nullptr); },
+                                           [&](QWidget&) {
+                                               QEventLoop* loop = window->Impl().modalLoop;
+                                               ASSERT_NE(loop, nullptr);
+                                               QObject::connect(&rescue, &QTimer::timeout, [&rescued, loop] {
+                                                   rescued = true;
+                                                   loop->quit();
+                                               });
+                                               rescue.start(1000);
+                                               window.reset();
+                                           });
     rescue.stop();
     EXPECT_FALSE(window);
     EXPECT_FALSE(rescued) << "the loop ran on after its window was deleted";
@@ -110,24 +112,25 @@ TEST_F(KitTest, MenuWhoseWindowIsDeletedWhileItIsOpenChoosesNothingMore) {
     kit::Menu& menu = window->GetMenu(G("软件菜单"));
     int ran = 0;
     menu.OnItem(G("退出"), [&] { ++ran; });
-    bool shown = false;
-    QTimer::singleShot(20, [&] {
-        QWidget* popup = QApplication::activePopupWidget();
-        shown = popup != nullptr;
-        window.reset();
-        // The user then picks the item with the keyboard.
-        if (auto* open = qobject_cast<QMenu*>(popup)) {
+    std::string chosen = "<none>";
+    testsupport::WhileWindowShows<QMenu>(
+        [&] {
+            chosen = menu.Popup({10, 10});
+        },
+        [&](QMenu& shown) {
+            QPointer<QMenu> open = &shown;
+            window.reset();
+            // The user then picks the item with the keyboard.
+            ASSERT_TRUE(open) << "the menu went with its window before the user could choose";
             for (QAction* action : open->actions()) {
                 if (action->text() == QString::fromUtf8(u8"退出")) {
                     open->setActiveAction(action);
                 }
             }
-            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-            QApplication::sendEvent(open, &enter);
-        }
-    });
-    EXPECT_EQ(menu.Popup({10, 10}), "");
-    EXPECT_TRUE(shown);
+            QTest::keyClick(open, Qt::Key_Return);
+        },
+        testsupport::Shows::Popup);
+    EXPECT_EQ(chosen, "");
     EXPECT_EQ(ran, 0) << "the item's handler went with its window";
 }
 

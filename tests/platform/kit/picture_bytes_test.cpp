@@ -1,9 +1,14 @@
 // Pictures from bytes: every format the skin, splash, pads and icons may use decodes to the same picture,
 // and one whose signature names its format (PNG, or an icon holding PNG) is read without Qt's picture
-// plug-ins. CTest runs each case in a process of its own, so no earlier case has loaded a plug-in.
+// plug-ins.
+#include <gtest/gtest-spi.h>
+
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <string>
 
 #include "platform/kit/internal/qt_text.h"
@@ -65,33 +70,65 @@ bool PicturePluginLoaded() {
     return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("imageformats/");
 }
 
+// Runs `body` in a process of its own: a loaded plug-in stays for the life of the process, and any earlier
+// case of the binary that wrote a picture with Qt loaded them all. The failures inside are shown with what
+// the process wrote to stderr.
+void InAFreshProcess(const std::function<void()>& body) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            ::testing::TestPartResultArray results;
+            {
+                ::testing::ScopedFakeTestPartResultReporter reporter(&results);
+                EXPECT_FALSE(PicturePluginLoaded())
+                    << "the fresh process loaded the plug-ins before the case";
+                body();
+            }
+            int failed = 0;
+            for (int i = 0; i < results.size(); ++i) {
+                const ::testing::TestPartResult& result = results.GetTestPartResult(i);
+                if (result.failed()) {
+                    ++failed;
+                    std::fprintf(stderr, "%s:%d: %s\n", result.file_name() ? result.file_name() : "?",
+                                 result.line_number(), result.message());
+                }
+            }
+            std::exit(failed == 0 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 TEST_F(KitTest, PngAndIconsHoldingPngDecodeWithoutPicturePlugins) {
-    const struct {
-        const char* what;
-        std::string bytes;
-        QSize size;
-        QColor colour;
-    } cases[] = {
-        // Made without a picture library: Qt's writer would load the plug-ins itself.
-        {"png", testsupport::PngBytes(12, 7, 0x0000FF), {12, 7}, Qt::blue},
-        {"icon, first of two",
-         IconOfPngs({testsupport::PngBytes(16, 16, 0x00FF00), testsupport::PngBytes(32, 32, 0xFF0000)}),
-         {16, 16},
-         Qt::green},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        const QPixmap pixmap = kit::detail::PixmapFromBytes(c.bytes);
-        ASSERT_FALSE(pixmap.isNull());
-        EXPECT_EQ(pixmap.size(), c.size);
-        EXPECT_EQ(pixmap.toImage().pixelColor(3, 3), c.colour);
-    }
-    EXPECT_FALSE(PicturePluginLoaded());
+    InAFreshProcess([] {
+        const struct {
+            const char* what;
+            std::string bytes;
+            QSize size;
+            QColor colour;
+        } cases[] = {
+            // Made without a picture library: Qt's writer would load the plug-ins itself.
+            {"png", testsupport::PngBytes(12, 7, 0x0000FF), {12, 7}, Qt::blue},
+            {"icon, first of two",
+             IconOfPngs({testsupport::PngBytes(16, 16, 0x00FF00), testsupport::PngBytes(32, 32, 0xFF0000)}),
+             {16, 16},
+             Qt::green},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what);
+            const QPixmap pixmap = kit::detail::PixmapFromBytes(c.bytes);
+            ASSERT_FALSE(pixmap.isNull());
+            EXPECT_EQ(pixmap.size(), c.size);
+            EXPECT_EQ(pixmap.toImage().pixelColor(3, 3), c.colour);
+        }
+        EXPECT_FALSE(PicturePluginLoaded());
+    });
 }
 
 TEST_F(KitTest, TellingAPngDecodableLoadsNoPicturePlugins) {
-    EXPECT_TRUE(kit::IsDecodablePicture(testsupport::PngBytes(12, 7, 0x0000FF)));
-    EXPECT_FALSE(PicturePluginLoaded());
+    InAFreshProcess([] {
+        EXPECT_TRUE(kit::IsDecodablePicture(testsupport::PngBytes(12, 7, 0x0000FF)));
+        EXPECT_FALSE(PicturePluginLoaded());
+    });
 }
 
 TEST_F(KitTest, EveryPictureFormatStillDecodes) {

@@ -28,6 +28,7 @@
 #include "platform/kit/tooltip.h"
 #include "tests/platform/kit/kit_fixture.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/window_wait.h"
 
 namespace {
 
@@ -54,33 +55,39 @@ TEST_F(KitTest, MessageBoxResponderReturnsTheChosenButtonAndRecordsTheBox) {
 // The real box: the countdown shows on the first button, and pressing the second returns 2.
 TEST_F(KitTest, RealMessageBoxCountsDownAndReturnsTheButtonNumber) {
     QString firstCaption;
-    QTimer::singleShot(50, [&] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
-        auto buttons = dialog->findChildren<QPushButton*>();
-        ASSERT_EQ(buttons.size(), 2);
-        firstCaption = buttons[0]->text();
-        buttons[1]->click();
-    });
-    EXPECT_EQ(kit::MessageBox("", G("更新?"), {G("立即更新"), G("取消")}, 3000), 2);
+    int answer = -1;
+    testsupport::WhileWindowShows<QDialog>(
+        [&] {
+            answer = kit::MessageBox("", G("更新?"), {G("立即更新"), G("取消")}, 3000);
+        },
+        [&](QDialog& dialog) {
+            auto buttons = dialog.findChildren<QPushButton*>();
+            ASSERT_EQ(buttons.size(), 2);
+            firstCaption = buttons[0]->text();
+            QTest::mouseClick(buttons[1], Qt::LeftButton);
+        });
+    EXPECT_EQ(answer, 2);
     EXPECT_EQ(firstCaption, QString::fromUtf8(u8"立即更新(3)"));
 }
 
 TEST_F(KitTest, RealMessageBoxTimesOutWithZero) {
     QStringList shown;
-    QTimer::singleShot(20, [&shown] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
-        auto* button = dialog->findChild<QPushButton*>();
-        ASSERT_NE(button, nullptr);
-        shown << button->text();
-        // Speed the countdown up: the box's own timer is the only QTimer child of the dialog.
-        for (QTimer* timer : dialog->findChildren<QTimer*>()) {
-            timer->setInterval(5);
-            QObject::connect(timer, &QTimer::timeout, button, [&shown, button] { shown << button->text(); });
-        }
-    });
-    EXPECT_EQ(kit::MessageBox("", G("自动关闭"), {}, 2000), 0);
+    int answer = -1;
+    testsupport::WhileWindowShows<QDialog>([&] { answer = kit::MessageBox("", G("自动关闭"), {}, 2000); },
+                                           [&shown](QDialog& dialog) {
+                                               auto* button = dialog.findChild<QPushButton*>();
+                                               ASSERT_NE(button, nullptr);
+                                               shown << button->text();
+                                               // Speed the countdown up: the box's own timer is the only
+                                               // QTimer child of the dialog.
+                                               for (QTimer* timer : dialog.findChildren<QTimer*>()) {
+                                                   timer->setInterval(5);
+                                                   QObject::connect(
+                                                       timer, &QTimer::timeout, button,
+                                                       [&shown, button] { shown << button->text(); });
+                                               }
+                                           });
+    EXPECT_EQ(answer, 0);
     // The count goes down on the button second by second and the box closes when it reaches zero.
     ASSERT_GE(shown.size(), 2);
     EXPECT_EQ(shown[0], QString::fromUtf8(u8"确定(2)"));
@@ -187,13 +194,13 @@ TEST_F(KitTest, AFolderChosenInAProgramFolderWithoutAGbkNameComesBackWhole) {
     std::filesystem::create_directories(folder / "Sound");
     files::SetProgramFolder(folder);
     QString shownAt;
-    QTimer::singleShot(100, [&] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
-        shownAt = dialog->directory().absolutePath();
-        static_cast<QDialog*>(dialog)->accept();
-    });
-    const std::string chosen = kit::ChooseFolder("folder", files::FullPath("\\Sound"));
+    std::string chosen;
+    testsupport::WhileWindowShows<QFileDialog>(
+        [&] { chosen = kit::ChooseFolder("folder", files::FullPath("\\Sound")); },
+        [&](QFileDialog& dialog) {
+            shownAt = dialog.directory().absolutePath();
+            static_cast<QDialog&>(dialog).accept();
+        });
     EXPECT_EQ(shownAt.toStdString(), (folder / "Sound").string());
     EXPECT_EQ(chosen.find('?'), std::string::npos) << chosen;
     EXPECT_EQ(files::ToNativePath(chosen), folder / "Sound");
@@ -231,22 +238,26 @@ struct DialogStart {
 };
 std::vector<std::string> OpenWithUser(const kit::FileDialogOptions& options, DialogStart& start,
                                       const std::function<void(QFileDialog&)>& act) {
-    QTimer::singleShot(100, [&start, act] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
-        start.folder = dialog->directory().absolutePath();
-        auto* nameBox = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        ASSERT_NE(nameBox, nullptr);
-        start.nameBox = nameBox->text();
-        act(*dialog);
-    });
-    return kit::OpenFileDialog(options);
+    std::vector<std::string> picked;
+    testsupport::WhileWindowShows<QFileDialog>(
+        [&] { picked = kit::OpenFileDialog(options); },
+        [&start, &act](QFileDialog& dialog) {
+            start.folder = dialog.directory().absolutePath();
+            auto* nameBox = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(nameBox, nullptr);
+            start.nameBox = nameBox->text();
+            act(dialog);
+        });
+    return picked;
 }
 
 // Types names into the dialog's name box and presses Enter, as a user picks files.
 void TypeNames(QFileDialog& dialog, const QString& names) {
     auto* nameBox = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
     ASSERT_NE(nameBox, nullptr);
+    // Keys reach the box once the dialog has the keyboard; before that, the dialog writes over what was
+    // typed.
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog, static_cast<int>(testsupport::kWindowDeadline.count())));
     nameBox->setFocus();
     for (const QChar c : names) {
         // A key of a letter beyond ASCII carries its text, as an input method gives it.

@@ -21,6 +21,7 @@
 #include "tests/player/qt_input.h"
 #include "tests/player/sound_fixture.h"
 #include "tests/support/window_manager.h"
+#include "tests/support/window_wait.h"
 #include "tests/support/x_server.h"
 
 namespace {
@@ -29,12 +30,13 @@ using playertest::Click;
 using playertest::ClickCaptionButton;
 using playertest::WidgetOf;
 
+bool DesktopInstalled() {
+    return testsupport::XServer::Installed() && testsupport::WindowManager::Installed();
+}
+
 // One X server with a window manager for the whole test process, started before the first window, with Qt
-// pointed at it. Null when Xvfb or openbox is missing or does not come up.
+// pointed at it. Null when either does not come up.
 const std::string* StartDesktop() {
-    if (!testsupport::XServer::Installed() || !testsupport::WindowManager::Installed()) {
-        return nullptr;
-    }
     static testsupport::XServer server;
     if (!server.Running()) {
         return nullptr;
@@ -58,6 +60,7 @@ unsigned long NativeId(QWidget* window) {
 struct Seen {
     bool shown = false;
     QString title;
+    bool fileDialog = false;
     int dialogAt = -1;                            // the dialog's place in the stack, from the bottom
     std::vector<std::pair<QString, int>> others;  // each other window of the program that the manager stacks
 };
@@ -65,10 +68,11 @@ struct Seen {
 class DialogScreenTest : public playertest::SoundPlayerTest {
   protected:
     void SetUp() override {
-        display_ = StartDesktop();
-        if (display_ == nullptr) {
+        if (!DesktopInstalled()) {
             GTEST_SKIP() << "Xvfb or openbox is not installed";
         }
+        display_ = StartDesktop();
+        ASSERT_NE(display_, nullptr) << "Xvfb and openbox are installed but the desktop did not come up";
         SoundPlayerTest::SetUp();
         ready_ = true;
         // The real dialogs and message boxes, not the recording ones.
@@ -115,12 +119,14 @@ class DialogScreenTest : public playertest::SoundPlayerTest {
             const std::vector<unsigned long> stack = testsupport::StackingOrder(*display_);
             const auto at = std::find(stack.begin(), stack.end(), NativeId(dialog));
             // The stack is read again until it has held a while: the window manager maps, then raises.
-            if ((at == stack.end() || ++settled < 4) && clock.elapsed() < 10000) {
+            if ((at == stack.end() || ++settled < 4) &&
+                clock.elapsed() < testsupport::kWindowDeadline.count()) {
                 return;
             }
             Seen one;
             one.shown = at != stack.end();
             one.title = dialog->windowTitle();
+            one.fileDialog = qobject_cast<QFileDialog*>(dialog) != nullptr;
             one.dialogAt = static_cast<int>(at - stack.begin());
             for (QWidget* window : QApplication::topLevelWidgets()) {
                 if (window == dialog || !window->isVisible()) {
@@ -138,7 +144,9 @@ class DialogScreenTest : public playertest::SoundPlayerTest {
             current = nullptr;
             if (seen.size() <= closers.size()) {
                 closers[seen.size() - 1](*dialog);
-            } else {
+            }
+            // A dialog no closer ended (none left, or its closer failed) is rejected, so its wait returns.
+            if (dialog->isVisible()) {
                 dialog->reject();
             }
         });
@@ -173,11 +181,16 @@ class DialogScreenTest : public playertest::SoundPlayerTest {
 TEST_F(DialogScreenTest, TheSkinWindowsDialogsStandAboveItAndTheProgramsTopWindows) {
     PutFile("\\not a picture.txt", "plain text");
     const QString notAPicture = QString::fromStdString(files::ToNativePath("\\not a picture.txt").string());
+    // The user types the file's path into the name box of the dialog, once it has the keyboard, and presses
+    // Enter.
     const auto pick = [notAPicture](QDialog& dialog) {
-        auto* fileDialog = qobject_cast<QFileDialog*>(&dialog);
-        ASSERT_NE(fileDialog, nullptr);
-        fileDialog->selectFile(notAPicture);
-        static_cast<QDialog*>(fileDialog)->accept();
+        auto* nameBox = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(nameBox, nullptr);
+        ASSERT_TRUE(
+            QTest::qWaitForWindowActive(&dialog, static_cast<int>(testsupport::kWindowDeadline.count())));
+        nameBox->setFocus();
+        QTest::keyClicks(nameBox, notAPicture);
+        QTest::keyClick(nameBox, Qt::Key_Return);
     };
     struct Case {
         const char* name;
@@ -195,19 +208,24 @@ TEST_F(DialogScreenTest, TheSkinWindowsDialogsStandAboveItAndTheProgramsTopWindo
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<Seen> seen;
-        QTimer::singleShot(0, [&] {
-            ASSERT_TRUE(G().gSkinWindow);
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(Skins().Window().Impl().root.data()));
-            c.before();
-            std::vector<std::function<void(QDialog&)>> closers;
-            if (c.pickAFile) {
-                closers.push_back(pick);
-            }
-            seen = WhileDialogsShow([] { Click(Skins().Get<kit::Button>("按钮EX1自定义")); }, closers);
-            Skins().Window().Destroy();
-        });
-        ClickCaptionButton(Main().Window(), 1);
+        testsupport::WhileWindowShows<QWidget>(
+            [] { ClickCaptionButton(Main().Window(), 1); },
+            [&](QWidget&) {
+                ASSERT_TRUE(G().gSkinWindow);
+                ASSERT_TRUE(QTest::qWaitForWindowExposed(Skins().Window().Impl().root.data()));
+                c.before();
+                std::vector<std::function<void(QDialog&)>> closers;
+                if (c.pickAFile) {
+                    closers.push_back(pick);
+                }
+                seen = WhileDialogsShow([] { Click(Skins().Get<kit::Button>("按钮EX1自定义")); }, closers);
+                Skins().Window().Destroy();
+            });
         ASSERT_EQ(seen.size(), c.pickAFile ? 2u : 1u);
+        EXPECT_TRUE(seen[0].fileDialog);
+        if (c.pickAFile) {
+            EXPECT_FALSE(seen[1].fileDialog) << "the second window is the message box about the picked file";
+        }
         for (const Seen& one : seen) {
             ExpectOnTop(one, c.windowsBelow);
         }
@@ -217,14 +235,15 @@ TEST_F(DialogScreenTest, TheSkinWindowsDialogsStandAboveItAndTheProgramsTopWindo
 // The settings window (always on top) opens its folder chooser above itself.
 TEST_F(DialogScreenTest, TheFolderChooserStandsAboveTheSettingsWindow) {
     std::vector<Seen> seen;
-    QTimer::singleShot(0, [&] {
-        ASSERT_TRUE(G().gSettingsWindow);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(Settings().Window().Impl().root.data()));
-        Click(Settings().Get<kit::Button>("按钮_目录设置"));
-        seen = WhileDialogsShow([] { Click(Settings().Get<kit::Button>("按钮EX1")); });
-        Settings().Window().Destroy();
-    });
-    ClickCaptionButton(Main().Window(), 2);
+    testsupport::WhileWindowShows<QWidget>(
+        [] { ClickCaptionButton(Main().Window(), 2); },
+        [&](QWidget&) {
+            ASSERT_TRUE(G().gSettingsWindow);
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(Settings().Window().Impl().root.data()));
+            Click(Settings().Get<kit::Button>("按钮_目录设置"));
+            seen = WhileDialogsShow([] { Click(Settings().Get<kit::Button>("按钮EX1")); });
+            Settings().Window().Destroy();
+        });
     ASSERT_EQ(seen.size(), 1u);
     ExpectOnTop(seen[0], 2);
 }

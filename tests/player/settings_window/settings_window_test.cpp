@@ -5,7 +5,6 @@
 
 #include <sys/stat.h>
 
-#include <QTimer>
 #include <filesystem>
 #include <fstream>
 
@@ -17,6 +16,7 @@
 #include "tests/player/qt_input.h"
 #include "tests/player/sound_fixture.h"
 #include "tests/support/fake_server.h"
+#include "tests/support/window_wait.h"
 
 namespace {
 
@@ -471,14 +471,15 @@ TEST_F(SettingsWindowTest, RestoreDefaultsIsOnlyAnnounced) {
 
 TEST_F(SettingsWindowTest, SecondCaptionButtonOpensItModalOverTheMainWindow) {
     bool ranInside = false;
-    QTimer::singleShot(0, [&] {
-        ASSERT_TRUE(G().gSettingsWindow);
-        ranInside = true;
-        EXPECT_TRUE(Settings().Window().Visible());
-        Click(Get<kit::RadioButton>("单选框_不退出"));
-        Click(Get<kit::Button>("按钮EX7"));
-    });
-    playertest::ClickCaptionButton(Main().Window(), 2);
+    testsupport::WhileWindowShows<QWidget>([] { playertest::ClickCaptionButton(Main().Window(), 2); },
+                                           [&](QWidget& shown) {
+                                               ASSERT_TRUE(G().gSettingsWindow);
+                                               ranInside = true;
+                                               EXPECT_EQ(&shown, Settings().Window().Impl().root.data());
+                                               EXPECT_TRUE(Settings().Window().Visible());
+                                               Click(Get<kit::RadioButton>("单选框_不退出"));
+                                               Click(Get<kit::Button>("按钮EX7"));
+                                           });
     EXPECT_TRUE(ranInside);
     EXPECT_FALSE(G().gSettingsWindow) << "the modal loop ended with the window";
     EXPECT_EQ(Stored("关闭主面板时", "是否退出程序"), "不退出");

@@ -10,7 +10,6 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QTest>
-#include <QTimer>
 #include <array>
 #include <cstdlib>
 #include <filesystem>
@@ -25,6 +24,7 @@
 #include "tests/player/form_rows.h"
 #include "tests/player/qt_input.h"
 #include "tests/player/sound_fixture.h"
+#include "tests/support/window_wait.h"
 
 namespace {
 
@@ -547,32 +547,22 @@ TEST_F(SkinWindowTest, APictureFromTheDesktopOfAHomeWithoutAGbkNameBecomesTheLoo
 
     OpenWindow();
     const auto pick = [](const QString& name, QString& startedIn) {
-        QTimer::singleShot(100, [name, &startedIn] {
-            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            ASSERT_NE(dialog, nullptr);
-            startedIn = dialog->directory().absolutePath();
-            auto* nameBox = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-            ASSERT_NE(nameBox, nullptr);
-            nameBox->setFocus();
-            for (const QChar c : name) {
-                QTest::sendKeyEvent(QTest::Press, nameBox, Qt::Key_unknown, QString(c), Qt::NoModifier);
-                QTest::sendKeyEvent(QTest::Release, nameBox, Qt::Key_unknown, QString(c), Qt::NoModifier);
-            }
-            QTest::keyClick(nameBox, Qt::Key_Return);
-        });
-        // A dialog that did not take the name (no such file where it started) is closed, so the test fails
-        // rather than waits.
-        QTimer guard;
-        guard.setSingleShot(true);
-        QObject::connect(&guard, &QTimer::timeout, [] {
-            for (QWidget* window : QApplication::topLevelWidgets()) {
-                if (auto* dialog = qobject_cast<QDialog*>(window); dialog && dialog->isVisible()) {
-                    dialog->reject();
+        testsupport::WhileWindowShows<QFileDialog>(
+            [] { Click(Skins().Get<kit::Button>("按钮EX1自定义")); },
+            [&](QFileDialog& dialog) {
+                startedIn = dialog.directory().absolutePath();
+                auto* nameBox = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                ASSERT_NE(nameBox, nullptr);
+                // Keys reach the box once the dialog has the keyboard, as a user types.
+                ASSERT_TRUE(QTest::qWaitForWindowActive(
+                    &dialog, static_cast<int>(testsupport::kWindowDeadline.count())));
+                nameBox->setFocus();
+                for (const QChar c : name) {
+                    QTest::sendKeyEvent(QTest::Press, nameBox, Qt::Key_unknown, QString(c), Qt::NoModifier);
+                    QTest::sendKeyEvent(QTest::Release, nameBox, Qt::Key_unknown, QString(c), Qt::NoModifier);
                 }
-            }
-        });
-        guard.start(3000);
-        Click(Skins().Get<kit::Button>("按钮EX1自定义"));
+                QTest::keyClick(nameBox, Qt::Key_Return);
+            });
     };
     QString startedIn;
     pick(QString::fromUtf8(reinterpret_cast<const char*>(u8"背景.png")), startedIn);
@@ -710,14 +700,15 @@ TEST_F(SkinWindowTest, ExitAndFrameCloseWriteNothing) {
 
 TEST_F(SkinWindowTest, FirstCaptionButtonOpensItModalOverTheMainWindow) {
     bool ranInside = false;
-    QTimer::singleShot(0, [&] {
-        ASSERT_TRUE(G().gSkinWindow);
-        ranInside = true;
-        EXPECT_TRUE(Skins().Window().Visible());
-        Click(Get<kit::Button>("按钮EX4全透明"));
-        Click(Get<kit::Button>("按钮EX3退出"));
-    });
-    playertest::ClickCaptionButton(Main().Window(), 1);
+    testsupport::WhileWindowShows<QWidget>([] { playertest::ClickCaptionButton(Main().Window(), 1); },
+                                           [&](QWidget& shown) {
+                                               ASSERT_TRUE(G().gSkinWindow);
+                                               ranInside = true;
+                                               EXPECT_EQ(&shown, Skins().Window().Impl().root.data());
+                                               EXPECT_TRUE(Skins().Window().Visible());
+                                               Click(Get<kit::Button>("按钮EX4全透明"));
+                                               Click(Get<kit::Button>("按钮EX3退出"));
+                                           });
     EXPECT_TRUE(ranInside);
     EXPECT_FALSE(G().gSkinWindow) << "the modal loop ended with the window";
     EXPECT_EQ(Frame().Look(), 5) << "the look stays after the window closed";

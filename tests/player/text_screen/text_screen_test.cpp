@@ -4,9 +4,9 @@
 // the real windows there and reads the screen's pixels. Skips itself where Xvfb is missing.
 #include <QApplication>
 #include <QDialog>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 #include <algorithm>
 #include <filesystem>
 
@@ -17,6 +17,7 @@
 #include "tests/player/qt_input.h"
 #include "tests/player/screen_fixture.h"
 #include "tests/player/song_lists.h"
+#include "tests/support/window_wait.h"
 #include "tests/support/x_screen.h"
 
 namespace {
@@ -188,29 +189,28 @@ TEST_F(TextScreenTest, TheUpdateOffersTwoLinesStandApart) {
     kit::EnsureApplication();
     std::vector<int> gaps;
     bool seen = false;
-    QTimer::singleShot(0, [&] {
-        QDialog* box = nullptr;
-        for (int i = 0; i < 100 && box == nullptr; ++i) {
-            box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            QTest::qWait(20);
-        }
-        if (box == nullptr || !QTest::qWaitForWindowExposed(box)) {
-            return;
-        }
-        QLabel* text = box->findChild<QLabel*>();
-        if (text != nullptr) {
+    int answer = -1;
+    testsupport::WhileWindowShows<QDialog>(
+        [&] {
+            answer = kit::MessageBox("", "发现服务器上有新的版本，为了你的使用体验，建议你立即更新",
+                                     {"立即更新", "取消"}, 0);
+        },
+        [&](QDialog& box) {
+            ASSERT_TRUE(
+                QTest::qWaitForWindowExposed(&box, static_cast<int>(testsupport::kWindowDeadline.count())));
+            QLabel* text = box.findChild<QLabel*>();
+            ASSERT_NE(text, nullptr);
             const QImage screen = Screen("update_offer");
             gaps = GapsBetweenLines(screen, OnScreen(text, text->rect()));
             seen = true;
-        }
-        for (QPushButton* button : box->findChildren<QPushButton*>()) {
-            if (button->text() == QString::fromUtf8(u8"取消")) {
-                QTest::mouseClick(button, Qt::LeftButton);
+            for (QPushButton* button : box.findChildren<QPushButton*>()) {
+                if (button->text() == QString::fromUtf8(u8"取消")) {
+                    QTest::mouseClick(button, Qt::LeftButton);
+                    return;
+                }
             }
-        }
-    });
-    const int answer = kit::MessageBox("", "发现服务器上有新的版本，为了你的使用体验，建议你立即更新",
-                                       {"立即更新", "取消"}, 0);
+            FAIL() << "no cancel button";
+        });
     EXPECT_EQ(answer, 2);
     ASSERT_TRUE(seen) << "the box showed its text";
     ASSERT_EQ(gaps.size(), 1u) << "two lines";

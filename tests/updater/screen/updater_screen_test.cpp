@@ -13,9 +13,10 @@
 namespace {
 
 TEST(UpdaterScreenTest, TheTwoLinesOfTheStatusStandApart) {
-    if (!testsupport::UseOwnXScreen()) {
+    if (!testsupport::XServer::Installed()) {
         GTEST_SKIP() << "Xvfb is not installed";
     }
+    ASSERT_TRUE(testsupport::UseOwnXScreen()) << "Xvfb is installed but its screen did not come up";
     kit::EnsureApplication();
     kit::Window window(UpdaterWindowForm());
     kit::Label& status = window.Get<kit::Label>("实时信息标签");
