@@ -24,6 +24,7 @@
 #include "tests/player/form_rows.h"
 #include "tests/player/qt_input.h"
 #include "tests/player/sound_fixture.h"
+#include "tests/support/scoped_home.h"
 #include "tests/support/window_wait.h"
 
 namespace {
@@ -540,9 +541,7 @@ TEST_F(SkinWindowTest, APictureFromTheDesktopOfAHomeWithoutAGbkNameBecomesTheLoo
     const std::string png = testsupport::PngBytes(16, 9, 0x336699);
     std::ofstream(desktop / u8"背景.png", std::ios::binary) << png;
     std::ofstream(desktop / u8"Björk.png", std::ios::binary) << png;
-    const std::string savedHome = std::getenv("HOME") ? std::getenv("HOME") : "";
-    setenv("HOME", home.c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (home / ".config").c_str(), 1);
+    const testsupport::ScopedHome joergsHome(home);
     kit::testing::SetFileDialogResponder({});
 
     OpenWindow();
@@ -587,8 +586,6 @@ TEST_F(SkinWindowTest, APictureFromTheDesktopOfAHomeWithoutAGbkNameBecomesTheLoo
     RestartPlayer();
     EXPECT_EQ(Frame().Look(), 3);
     EXPECT_EQ(Frame().BackgroundPicture(), png);
-    setenv("HOME", savedHome.c_str(), 1);
-    unsetenv("XDG_CONFIG_HOME");
 }
 
 TEST_F(SkinWindowTest, PicturesThatCannotBeTheBackgroundAreRefusedWithNoChange) {
