@@ -251,7 +251,14 @@ void UrlDownload::Run(const std::shared_ptr<Shared>& shared) {
         if (transfer.paused && WantsMore(*shared)) {
             transfer.paused = false;
             shared->held.store(false);
-            curl_easy_pause(easy, CURLPAUSE_CONT);
+            // libcurl hands the held piece over inside this call; a piece refused there (the stream is
+            // full, or the owner is gone) ends the transfer as it would inside curl_multi_perform.
+            const CURLcode resumed = curl_easy_pause(easy, CURLPAUSE_CONT);
+            if (resumed != CURLE_OK) {
+                result = resumed;
+                finished = true;
+                break;
+            }
             continue;
         }
         shared->held.store(transfer.paused);

@@ -87,7 +87,6 @@ inline std::string SignedStandInPackage(const trust::KeyPair& key, const std::st
 inline bool WaitForFile(const std::filesystem::path& path) {
     for (int i = 0; i < 1000; ++i) {
         if (std::filesystem::exists(path)) {
-            usleep(20000);
             return true;
         }
         usleep(10000);

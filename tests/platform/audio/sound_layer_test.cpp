@@ -21,6 +21,7 @@
 
 #include "platform/audio/audio_control.h"
 #include "platform/audio/bass.h"
+#include "platform/audio/url_download.h"
 #include "tests/support/fake_server.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/temp_folder.h"
@@ -716,14 +717,20 @@ TEST_F(UrlStreamTest, EndlessBodyStaysBoundedAndEndsCleanly) {
     EXPECT_FALSE(audio::WaitForDownloadedBytes(h, kAhead + 64 * 1024, 300));
     EXPECT_LT(audio::DownloadedBytes(h), kAhead + 64 * 1024);
 
-    // Playback makes room, the download follows it, and ends at the allowance, not as a failure.
+    // Playback makes room, the download follows it, and ends at the allowance, not as a failure. However
+    // fast the download is, each step plays on: when playback has run dry, the next step waits for more.
     ASSERT_TRUE(BASS_ChannelPlay(h, false));
     QWORD played = 0;
-    for (int step = 0; step < 200 && !audio::WaitForDownloadEnd(h, 0); ++step) {
+    for (int step = 0; step < 200 && audio::DownloadedBytes(h) < kMost; ++step) {
         audio::AdvanceMilliseconds(1000);
-        ASSERT_EQ(BASS_ChannelIsActive(h) == BASS_ACTIVE_STOPPED, false) << "ended before the allowance";
-        audio::WaitForDownloadedBytes(h, kMost, 50);
+        const uint32_t state = BASS_ChannelIsActive(h);
+        ASSERT_FALSE(state == BASS_ACTIVE_STOPPED && audio::DownloadedBytes(h) < kMost)
+            << "ended before the allowance";
         played = BASS_ChannelGetPosition(h, BASS_POS_BYTE);
+        if (state == BASS_ACTIVE_STALLED) {
+            ASSERT_TRUE(audio::WaitForDownloadedBytes(h, audio::DownloadedBytes(h) + 1, kBound))
+                << "the download did not follow playback";
+        }
     }
     ASSERT_TRUE(audio::WaitForDownloadEnd(h, kBound));
     EXPECT_EQ(audio::DownloadedBytes(h), kMost);
@@ -733,6 +740,53 @@ TEST_F(UrlStreamTest, EndlessBodyStaysBoundedAndEndsCleanly) {
     const QWORD length = BASS_ChannelGetLength(h, BASS_POS_BYTE);
     EXPECT_EQ(BASS_ChannelGetPosition(h, BASS_POS_BYTE), length);
     EXPECT_GT(length, 12 * 44100 * kFrame);
+}
+
+// The downloader alone: a piece held back (no room yet) and refused once there is room (the stream is full
+// with it) ends the transfer there and then, though the stream would hold any later piece again.
+TEST_F(UrlStreamTest, APieceRefusedAsTheTransferResumesEndsIt) {
+    testsupport::Reply endless = Mp3(tone);
+    endless.endless = true;
+    server.Route("/radio.mp3", endless);
+    std::atomic<bool> room{false};
+    std::atomic<bool> full{false};
+    int asked = 0;
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool ended = false;
+    bool failed = true;
+    audio::UrlDownload::Callbacks callbacks;
+    callbacks.wantMore = [&] {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            ++asked;
+        }
+        changed.notify_all();
+        return room.load() && !full.load();
+    };
+    callbacks.onData = [&](const char*, std::size_t) {
+        full = true;
+        return false;
+    };
+    callbacks.onEnd = [&](bool failure) {
+        std::lock_guard<std::mutex> lock(mutex);
+        ended = true;
+        failed = failure;
+        changed.notify_all();
+    };
+    audio::UrlDownload download(server.Url("/radio.mp3"), 0, std::move(callbacks));
+    std::unique_lock<std::mutex> lock(mutex);
+    ASSERT_TRUE(changed.wait_for(lock, std::chrono::milliseconds(kBound), [&] { return asked > 0; }))
+        << "no piece arrived";
+    EXPECT_FALSE(full.load());
+    lock.unlock();
+    room = true;
+    download.Nudge();
+    lock.lock();
+    ASSERT_TRUE(changed.wait_for(lock, std::chrono::milliseconds(kBound), [&] { return ended; }))
+        << "the transfer went on after the stream was full";
+    EXPECT_TRUE(full.load());
+    EXPECT_FALSE(failed);
 }
 
 TEST_F(UrlStreamTest, ReleaseEndsARunningDownload) {

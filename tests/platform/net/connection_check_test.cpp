@@ -2,9 +2,11 @@
 // address names, bounded by its time-out from the name lookup to the connect. Names are looked up through a
 // stand-in so that nothing leaves the machine; every address reached is on 127.0.0.1.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -67,12 +69,26 @@ class ConnectionCheckTest : public ::testing::Test {
     testsupport::FakeServer server;
 };
 
+// Three probes of the server and what they left behind: 0 when each connected, no request reached the server
+// and the HTTP library was loaded neither before nor by them.
+int ProbeWithoutTheHttpLibrary(const testsupport::FakeServer& server) {
+    const bool loadedAtStart = net::CurlLibraryLoaded();
+    const std::string port = std::to_string(server.Port());
+    const bool first = net::CheckConnection(server.BaseUrl() + "/", 1000);
+    const bool second = net::CheckConnection("http://localhost:" + port + "/x?y#z", 1000);
+    const bool third = net::CheckConnection("HTTP://user:secret@127.0.0.1:" + port, 1000);
+    const size_t requests = server.RequestCount();
+    const bool loaded = net::CurlLibraryLoaded();
+    std::fprintf(stderr, "loaded at the start: %d, connected: %d %d %d, requests: %zu, loaded after: %d\n",
+                 loadedAtStart, first, second, third, requests, loaded);
+    return !loadedAtStart && first && second && third && requests == 0 && !loaded ? 0 : 1;
+}
+
+// Earlier cases of this process load the HTTP library, so the probes run in a process of their own, started
+// afresh from the program's beginning, with a server of its own.
 TEST_F(ConnectionCheckTest, AConnectionIsMadeWithoutARequestOrTheHttpLibrary) {
-    EXPECT_TRUE(net::CheckConnection(server.BaseUrl() + "/", 1000));
-    EXPECT_TRUE(net::CheckConnection("http://localhost:" + std::to_string(server.Port()) + "/x?y#z", 1000));
-    EXPECT_TRUE(net::CheckConnection("HTTP://user:secret@127.0.0.1:" + std::to_string(server.Port()), 1000));
-    EXPECT_EQ(server.RequestCount(), 0u);
-    EXPECT_FALSE(net::CurlLibraryLoaded());
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(_exit(ProbeWithoutTheHttpLibrary(server)), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(ConnectionCheckTest, UnusableAddressesAreFalseWithoutALookup) {

@@ -1,11 +1,12 @@
 // libcurl through the loader: not in the process until the first call, then every kind of argument reaches
-// the library as libcurl's own API passes it. CTest runs each case in a process of its own, so "not loaded
-// yet" holds at the start of every case.
+// the library as libcurl's own API passes it.
 #include "platform/net/curl_loader.h"
 
 #include <curl/curl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <string>
 
 #include "tests/support/fake_server.h"
@@ -20,12 +21,21 @@ size_t Collect(char* data, size_t size, size_t count, void* user) {
     return size * count;
 }
 
+// Any earlier case of this process may have loaded the library, so the check runs in a process of its own,
+// started afresh from the program's beginning.
 TEST(CurlLoaderTest, TheLibraryComesWithTheFirstCallNotWithTheProgram) {
-    EXPECT_FALSE(net::CurlLibraryLoaded());
-    CURL* handle = curl_easy_init();
-    ASSERT_NE(handle, nullptr);
-    EXPECT_TRUE(net::CurlLibraryLoaded());
-    curl_easy_cleanup(handle);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const bool atStart = net::CurlLibraryLoaded();
+            CURL* handle = curl_easy_init();
+            const bool afterCall = net::CurlLibraryLoaded();
+            std::fprintf(stderr, "loaded at the start: %d, a handle: %d, loaded after the first call: %d\n",
+                         atStart, handle != nullptr, afterCall);
+            curl_easy_cleanup(handle);
+            _exit(!atStart && handle != nullptr && afterCall ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 // One request that passes a long, a text, a function, a curl_off_t and a header list in, and reads a long, a

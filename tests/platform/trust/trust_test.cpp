@@ -185,7 +185,6 @@ TEST_F(TrustTest, APreparedPackageLosesItsBlockGainsTheRunBitAndStartsTheChecked
     for (int i = 0; i < 500 && !fs::exists(marker); ++i) {
         usleep(10000);
     }
-    usleep(50000);
     EXPECT_EQ(ReadAll(marker), "ran with 0 arguments\n");
 }
 

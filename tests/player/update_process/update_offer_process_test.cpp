@@ -71,7 +71,6 @@ class UpdateOfferProcessTest : public ::testing::Test {
         for (int i = 0; i < 1000 && !fs::exists(marker_); ++i) {
             usleep(10000);
         }
-        usleep(50000);
         return ReadAll(marker_);
     }
 
