@@ -498,18 +498,29 @@ TEST_F(PlaybackTest, ASecondStartWhileTheFirstAddressIsFetchedWins) {
     ExpectSamples(audio::TakeRecording(2), Decoded(songs_[2].audio), 0, 1.0);
 }
 
+// The budget tests run the network's clock five times as fast as the real one: their answers and bounds lie
+// seconds apart on it, a second of real time or more, so a busy machine's delays change nothing.
+constexpr int kBudgetClockSpeed = 5;
+
 // A song start chains the probe, the lyrics, the play address and the artist picture; a service that answers
 // each of them slowly, each within its own limit, holds the window no longer than one read may in all. The
 // steps that find nothing left fail as their own time-outs do.
 TEST_F(PlaybackTest, ASongStartWaitsNoLongerThanTheWindowsLimitInAll) {
     Store("桌面歌词", "开关选项", "词禁");
     for (const ServiceSong& song : songs_) {
+        // The song data (lyrics and picture address) comes whole in 6 s, well inside the window's limit; the
+        // song info in 19 s, inside its own limit but not in what the lyrics leave, with the address last,
+        // so a cut-off answer names none; the picture in 19 s.
+        std::string info = service_.SongInfoJson(song);
+        info.insert(1, "\"note\":\"" + std::string(2000, 'n') + "\",");
         service_.SetRawAnswer("info", song.hash,
-                              testsupport::Slowly({.body = service_.SongInfoJson(song)}, 15000));
-        service_.SetRawAnswer("data", song.hash,
-                              testsupport::Slowly({.body = service_.SongDataJson(song)}, 15000));
+                              testsupport::Slowly({.body = info}, 19000, kBudgetClockSpeed));
+        service_.SetRawAnswer(
+            "data", song.hash,
+            testsupport::Slowly({.body = service_.SongDataJson(song)}, 6000, kBudgetClockSpeed));
         server_.Route("/pic/" + song.hash + ".png",
-                      testsupport::Slowly({.body = song.picture, .contentType = "image/png"}, 15000));
+                      testsupport::Slowly({.body = song.picture, .contentType = "image/png"}, 19000,
+                                          kBudgetClockSpeed));
     }
     StartWith(songs_);
     net::SetTimeoutLimit(0);
@@ -527,18 +538,21 @@ TEST_F(PlaybackTest, ASongStartWaitsNoLongerThanTheWindowsLimitInAll) {
         SCOPED_TRACE(c.name);
         server_.ClearRequests();
         Main().Get<kit::PictureBox>("图片框_歌手头像").SetPicture("");
-        testsupport::FastNetClock clock;
+        testsupport::FastNetClock clock(kBudgetClockSpeed);
         c.start();
-        const long long held = clock.Elapsed();
-        EXPECT_LE(held, net::kWindowReadLimitMs + 4000);
-        EXPECT_GE(held, net::kWindowReadLimitMs - 2000);
+        // The waits ended where the window's limit ran out; each on its own limit they take 50 s.
+        const long long held = clock.WaitsEnded();
+        EXPECT_LE(held, net::kWindowReadLimitMs + 8000);
+        EXPECT_GE(held, net::kWindowReadLimitMs - 1000);
         EXPECT_EQ(G().gCurrentSongIndex, c.index);
         const ServiceSong& song = songs_[c.index - 1];
-        // The lyrics came whole first; the play address was cut off where the limit ran out; the artist
-        // picture's song data never went out, and the box shows the fallback picture.
+        // The lyrics came whole first; the play address was cut off where the limit ran out, so no stream
+        // was asked for; the artist picture's song data never went out, and the box shows the fallback
+        // picture.
         EXPECT_EQ(files::ReadFile("\\Sound\\音乐\\tmp\\歌词\\" + Name(song) + ".lrc"), song.lyrics);
         EXPECT_EQ(service_.HashesRequested(kInfo), std::vector<std::string>{song.hash});
         EXPECT_EQ(service_.HashesRequested(kData), std::vector<std::string>{song.hash});
+        EXPECT_EQ(service_.Hits("/audio/" + song.hash + ".mp3"), 0u);
         EXPECT_EQ(service_.Hits("/pic/" + song.hash + ".png"), 0u);
         EXPECT_EQ(Main().Get<kit::PictureBox>("图片框_歌手头像").Picture(), ReadSkinPicture("LOGO.png"));
         EXPECT_EQ(responder_->messageBoxes.size(), 0u);
@@ -550,19 +564,25 @@ TEST_F(PlaybackTest, ASongStartWaitsNoLongerThanTheWindowsLimitInAll) {
 TEST_F(PlaybackTest, AStreamSlowToBeginGetsWhatRemainsOfTheStartsWait) {
     Store("桌面歌词", "开关选项", "词禁");
     const ServiceSong& song = songs_[0];
-    service_.SetRawAnswer("data", song.hash,
-                          testsupport::Slowly({.body = service_.SongDataJson(song)}, 18000));
-    server_.Route("/audio/" + song.hash + ".mp3",
-                  {.body = song.audio, .contentType = "audio/mpeg", .stallMs = testsupport::RealMs(9500)});
+    // The lyrics come whole in 12 s, 8 s inside the window's limit; the stream's first bytes after 9.5 s,
+    // inside its own 10 s but not in the 8 s the lyrics leave.
+    service_.SetRawAnswer(
+        "data", song.hash,
+        testsupport::Slowly({.body = service_.SongDataJson(song)}, 12000, kBudgetClockSpeed));
+    server_.Route("/audio/" + song.hash + ".mp3", {.body = song.audio,
+                                                   .contentType = "audio/mpeg",
+                                                   .stallMs = testsupport::RealMs(9500, kBudgetClockSpeed)});
     StartWith(songs_);
     net::SetTimeoutLimit(0);
-    testsupport::FastNetClock clock;
+    testsupport::FastNetClock clock(kBudgetClockSpeed);
     ASSERT_TRUE(DoubleClickItem(SongList(), 1));
-    const long long held = clock.Elapsed();
-    EXPECT_LE(held, net::kWindowReadLimitMs + 3000);
-    EXPECT_GE(held, net::kWindowReadLimitMs - 2000);
-    // The stream was asked for and given up as a stream that does not begin in time; the artist picture's
-    // song data never went out.
+    // Each on its own limit, the waits take 33.5 s.
+    const long long held = clock.WaitsEnded();
+    EXPECT_LE(held, net::kWindowReadLimitMs + 6000);
+    EXPECT_GE(held, net::kWindowReadLimitMs - 1000);
+    // The lyrics came whole; the stream was asked for and given up as a stream that does not begin in time;
+    // the artist picture's song data never went out.
+    EXPECT_EQ(files::ReadFile("\\Sound\\音乐\\tmp\\歌词\\" + Name(song) + ".lrc"), song.lyrics);
     EXPECT_EQ(service_.Hits("/audio/" + song.hash + ".mp3"), 1u);
     EXPECT_EQ(G().gMusicStream, 0u);
     EXPECT_EQ(service_.HashesRequested(kData), std::vector<std::string>{song.hash});
