@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QElapsedTimer>
 #include <QTimer>
 #include <QToolButton>
 #include <QWindow>
@@ -16,6 +17,7 @@
 #include "player/main_window/playback.h"
 #include "player/main_window/skin_pictures.h"
 #include "player/settings_window/settings_window.h"
+#include "player/skin_window/skin_window.h"
 #include "services/music/music_client.h"
 #include "tests/player/list_input.h"
 #include "tests/player/mouse.h"
@@ -589,59 +591,94 @@ TEST_F(PlaybackTest, AStreamSlowToBeginGetsWhatRemainsOfTheStartsWait) {
     EXPECT_EQ(Main().Get<kit::PictureBox>("图片框_歌手头像").Picture(), ReadSkinPicture("LOGO.png"));
 }
 
-// A click on the settings button while a song starts (the play address lets window messages run) opens the
-// settings window once the song has started, not inside the start, where its modal loop would hold the song
-// for as long as the window stays open.
-TEST_F(PlaybackTest, TheSettingsWindowAskedForDuringASongStartOpensOnceTheSongPlays) {
+// A click on a caption button while a song starts (the play address lets window messages run) opens its
+// window, the skins or the settings, once the song has started, not inside the start, where the window's
+// modal loop would hold the song for as long as the window stays open.
+TEST_F(PlaybackTest, AWindowAskedForDuringASongStartOpensOnceTheSongPlays) {
     StartWith(songs_);
     auto clickCaption = [](kit::Window& window, int number) {
         QToolButton* button = window.Impl().captionButtons.at(number - 1).data();
         ASSERT_NE(button, nullptr);
         QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
     };
-    int opened = 0;
-    bool playingWhenOpened = false;
-    bool clickedDuringStart = false;
-    // Watches for the settings window; when it shows, notes whether the song plays, and closes it as a user
-    // does, with its close button.
-    std::function<void()> watch = [&] {
-        if (!G().gSettingsWindow ||
-            !playertest::WidgetOf(G().gSettingsWindow->Get<kit::Button>("按钮_常规设置"))->isVisible()) {
-            QTimer::singleShot(5, watch);
-            return;
-        }
-        ++opened;
-        playingWhenOpened = Audio().IsActive(G().gMusicStream) == 1 &&
-                            G().gCurrentStreamUrl == service_.AudioUrl(songs_[1].hash);
-        clickCaption(Settings().Window(), 1);
+    struct Case {
+        const char* name;
+        int mainCaptionButton;
+        std::function<kit::Window*()> window;  // the open window, or nullptr
+        int song;
     };
-    kit::testing::SetDoEventsHook([&] {
-        if (!clickedDuringStart && service_.Hits(kInfo) == 1) {
-            clickedDuringStart = true;
-            QTimer::singleShot(0, watch);
-            // An impatient user clicks twice: the window still opens once.
-            clickCaption(Main().Window(), 2);
-            clickCaption(Main().Window(), 2);
-        }
-    });
-    ASSERT_TRUE(DoubleClickItem(SongList(), 2));
-    kit::testing::SetDoEventsHook({});
-    ASSERT_TRUE(clickedDuringStart);
-    WaitForSong();
+    const Case cases[] = {
+        {"settings", 2,
+         []() -> kit::Window* { return G().gSettingsWindow ? &G().gSettingsWindow->Window() : nullptr; }, 2},
+        {"skins", 1, []() -> kit::Window* { return G().gSkinWindow ? &G().gSkinWindow->Window() : nullptr; },
+         3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server_.ClearRequests();
+        int opened = 0;
+        bool playingWhenOpened = false;
+        bool clickedDuringStart = false;
+        // Watches for the window as long as the case runs; each time it shows, notes whether the song plays
+        // and closes it as a user does, with its close button. A window that does not show within the
+        // deadline, or stays open, is closed all the same, so no modal loop is left running.
+        QTimer watch;
+        QElapsedTimer waited;
+        bool seen = false;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            kit::Window* window = c.window();
+            if (window == nullptr) {
+                seen = false;
+                return;
+            }
+            if (!seen) {
+                seen = true;
+                waited.start();
+            }
+            if (!window->Visible()) {
+                if (waited.elapsed() > 10000) {
+                    ADD_FAILURE() << "the window did not show";
+                    window->Destroy();
+                }
+                return;
+            }
+            ++opened;
+            playingWhenOpened = Audio().IsActive(G().gMusicStream) == 1 &&
+                                G().gCurrentStreamUrl == service_.AudioUrl(songs_[c.song - 1].hash);
+            clickCaption(*window, 1);
+            if (!window->Destroyed()) {
+                ADD_FAILURE() << "the close button left the window open";
+                window->Destroy();
+            }
+        });
+        watch.start(5);
+        kit::testing::SetDoEventsHook([&] {
+            if (!clickedDuringStart && service_.Hits(kInfo) == 1) {
+                clickedDuringStart = true;
+                // An impatient user clicks twice: the window still opens once.
+                clickCaption(Main().Window(), c.mainCaptionButton);
+                clickCaption(Main().Window(), c.mainCaptionButton);
+            }
+        });
+        ASSERT_TRUE(DoubleClickItem(SongList(), c.song));
+        kit::testing::SetDoEventsHook({});
+        ASSERT_TRUE(clickedDuringStart);
+        WaitForSong();
 
-    EXPECT_EQ(opened, 1);
-    EXPECT_TRUE(playingWhenOpened) << "the settings window opened inside the song's start";
-    EXPECT_FALSE(G().gSettingsWindow);
-    EXPECT_EQ(G().gCurrentSongIndex, 2);
-    EXPECT_EQ(SongHashPlaying(), songs_[1].hash);
-    EXPECT_EQ(Audio().IsActive(G().gMusicStream), 1);
-    EXPECT_EQ(Main().Get<kit::PictureBox>("图片框_歌手头像").Picture(), songs_[1].picture);
+        EXPECT_EQ(opened, 1);
+        EXPECT_TRUE(playingWhenOpened) << "the window opened inside the song's start";
+        EXPECT_EQ(c.window(), nullptr);
+        EXPECT_EQ(G().gCurrentSongIndex, c.song);
+        EXPECT_EQ(SongHashPlaying(), songs_[c.song - 1].hash);
+        EXPECT_EQ(Audio().IsActive(G().gMusicStream), 1);
+        EXPECT_EQ(Main().Get<kit::PictureBox>("图片框_歌手头像").Picture(), songs_[c.song - 1].picture);
 
-    // With no action under way the button opens the window at once.
-    opened = 0;
-    QTimer::singleShot(0, watch);
-    clickCaption(Main().Window(), 2);
-    EXPECT_EQ(opened, 1);
+        // With no action under way the button opens the window at once.
+        opened = 0;
+        clickCaption(Main().Window(), c.mainCaptionButton);
+        EXPECT_EQ(opened, 1);
+        EXPECT_EQ(c.window(), nullptr);
+    }
 }
 
 // A right click makes another entry the current one, and previous and next step from it; but the lyrics, the
