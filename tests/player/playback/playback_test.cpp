@@ -4,6 +4,7 @@
 // of a song, seeking, the volume slider; bad answers of the service; and a start overtaken by another.
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include <QElapsedTimer>
 #include <QTimer>
@@ -589,6 +590,95 @@ TEST_F(PlaybackTest, AStreamSlowToBeginGetsWhatRemainsOfTheStartsWait) {
     EXPECT_EQ(G().gMusicStream, 0u);
     EXPECT_EQ(service_.HashesRequested(kData), std::vector<std::string>{song.hash});
     EXPECT_EQ(Main().Get<kit::PictureBox>("图片框_歌手头像").Picture(), ReadSkinPicture("LOGO.png"));
+}
+
+// Every other user action that makes the window wait for the service holds it no longer than one read may,
+// however slowly the service sends: here each answer begins at once and then comes 8 bytes every two
+// seconds, without end. Each action is made as a user makes it, while a song plays; its request goes out
+// once and is cut off where the window's limit runs out, and the action ends as after a failed read.
+TEST_F(PlaybackTest, EachActionThatWaitsForTheServiceHoldsTheWindowNoLongerThanItsLimit) {
+    Store("桌面歌词", "开关选项", "词显");  // off: the button turns the desktop lyrics on
+    testsupport::FakeSearchService search(server_);
+    const auto catalogue = testsupport::NumberedSongs(60);
+    search.SetCatalogue(catalogue);
+    StartWith(songs_);
+    DoubleClick(1);
+    ASSERT_EQ(Audio().IsActive(G().gMusicStream), 1);
+    const ServiceSong& song = songs_[0];
+    kit::Slider& progress = Slider("滑块条_音乐进度");
+    kit::MultiColumnList& results = Main().Get<kit::MultiColumnList>("超级列表框_搜索结果");
+    auto endless = [](std::string body) {
+        testsupport::Reply reply{.body = std::move(body)};
+        reply.endless = true;
+        reply.trickleBytes = 8;
+        reply.trickleDelayMs = testsupport::RealMs(2000, kBudgetClockSpeed);
+        return reply;
+    };
+    auto slowSongData = [&] {
+        service_.SetRawAnswer("data", song.hash, endless(service_.SongDataJson(song)));
+    };
+    // A search answered at once, then every later page slowly.
+    auto searchThenSlowPages = [&] {
+        search.SetReply(std::nullopt);
+        playertest::TypeInto(Main().Get<kit::EditBox>("编辑框_搜索"), u8"歌");
+        ClickOn(Button("超级按钮_搜索"));
+        ASSERT_TRUE(G().gSearchHasTrailer);
+        search.SetReply(endless(testsupport::SearchAnswerJson(catalogue)));
+    };
+    const std::string lyricsFile = "\\Sound\\音乐\\tmp\\歌词\\" + Name(song) + ".lrc";
+    struct Case {
+        const char* name;
+        std::function<void()> prepare;
+        std::function<void()> act;
+        std::string path;  // the one request the action sends
+        std::function<void()> check;
+    };
+    const Case cases[] = {
+        {"a second seek further on",
+         [&] {
+             playertest::ClickSliderAt(progress, 0.9);
+             slowSongData();
+         },
+         [&] { playertest::ClickSliderAt(progress, 0.9); }, kData, [] {}},
+        {"the desktop-lyrics button", slowSongData, [&] { ClickOn(Button("超级按钮_歌词")); }, kData, [] {}},
+        {"the full-lyrics tab", slowSongData, [&] { ClickOn(Button("超级按钮_完整歌词")); }, kData, [] {}},
+        {"the download button",
+         [&] {
+             // The address comes last in the answer, so the part that arrives names none.
+             std::string info = service_.SongInfoJson(song);
+             info.insert(1, "\"note\":\"" + std::string(2000, 'n') + "\",");
+             service_.SetRawAnswer("info", song.hash, endless(info));
+         },
+         [&] { ClickOn(Button("超级按钮_下载")); }, kInfo,
+         [&] {
+             ASSERT_EQ(responder_->messageBoxes.size(), 1u);
+             EXPECT_EQ(responder_->messageBoxes[0].title, "Quorvel提示你 :");
+             EXPECT_TRUE(responder_->fileDialogs.empty()) << "no address, no download";
+         }},
+        {"the strong-search button", searchThenSlowPages,
+         [&] { playertest::ClickButton(Main().Get<kit::Button>("按钮EX1")); }, "/song_search_v2",
+         [&] { EXPECT_EQ(search.PageSizes().back(), "50"); }},
+        {"a double-click on the count row", searchThenSlowPages,
+         [&] { playertest::DoubleClickCell(results, results.RowCount(), 1); }, "/song_search_v2",
+         [&] { EXPECT_EQ(search.PageSizes().back(), "50"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.prepare();
+        server_.ClearRequests();
+        responder_->messageBoxes.clear();
+        const std::string lyrics = files::ReadFile(lyricsFile);
+        testsupport::FastNetClock clock(kBudgetClockSpeed);
+        c.act();
+        const long long held = clock.WaitsEnded();
+        EXPECT_GE(held, net::kWindowReadLimitMs - 1000);
+        EXPECT_LE(held, net::kWindowReadLimitMs + 8000);
+        EXPECT_EQ(server_.RequestCount(), 1u);
+        EXPECT_EQ(service_.Hits(c.path), 1u);
+        c.check();
+        EXPECT_EQ(files::ReadFile(lyricsFile), lyrics) << "a failed read keeps the lyrics file";
+        EXPECT_EQ(Audio().IsActive(G().gMusicStream), 1) << "the song plays on";
+    }
 }
 
 // A click on a caption button while a song starts (the play address lets window messages run) opens its
