@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -72,7 +73,15 @@ TEST_F(ConnectionCheckTest, AConnectionIsMadeWithoutARequestOrTheHttpLibrary) {
     EXPECT_TRUE(net::CheckConnection("http://localhost:" + std::to_string(server.Port()) + "/x?y#z", 1000));
     EXPECT_TRUE(net::CheckConnection("HTTP://user:secret@127.0.0.1:" + std::to_string(server.Port()), 1000));
     EXPECT_EQ(server.RequestCount(), 0u);
-    EXPECT_FALSE(net::CurlLibraryLoaded());
+    // The library stays out of a fresh process of this program that makes a probe (the cases run before
+    // this one in the same process may have loaded it).
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const bool connected = net::CheckConnection(server.BaseUrl() + "/", 1000);
+            std::_Exit(!connected ? 1 : net::CurlLibraryLoaded() ? 2 : 0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(ConnectionCheckTest, UnusableAddressesAreFalseWithoutALookup) {

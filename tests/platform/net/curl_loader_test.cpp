@@ -1,11 +1,12 @@
 // libcurl through the loader: not in the process until the first call, then every kind of argument reaches
-// the library as libcurl's own API passes it. CTest runs each case in a process of its own, so "not loaded
-// yet" holds at the start of every case.
+// the library as libcurl's own API passes it. "Not loaded yet" is looked at in a fresh process, so it holds
+// also when the whole program runs in one.
 #include "platform/net/curl_loader.h"
 
 #include <curl/curl.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "tests/support/fake_server.h"
@@ -21,11 +22,20 @@ size_t Collect(char* data, size_t size, size_t count, void* user) {
 }
 
 TEST(CurlLoaderTest, TheLibraryComesWithTheFirstCallNotWithTheProgram) {
-    EXPECT_FALSE(net::CurlLibraryLoaded());
-    CURL* handle = curl_easy_init();
-    ASSERT_NE(handle, nullptr);
-    EXPECT_TRUE(net::CurlLibraryLoaded());
-    curl_easy_cleanup(handle);
+    // In a fresh process of this program: the cases run before this one in the same process have made
+    // their first call already. Exit 1: loaded before the call; 2: not loaded by it.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            if (net::CurlLibraryLoaded())
+                std::_Exit(1);
+            CURL* handle = curl_easy_init();
+            if (handle == nullptr || !net::CurlLibraryLoaded())
+                std::_Exit(2);
+            curl_easy_cleanup(handle);
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 // One request that passes a long, a text, a function, a curl_off_t and a header list in, and reads a long, a
