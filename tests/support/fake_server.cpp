@@ -47,6 +47,11 @@ struct FakeServer::Impl {
         std::unique_lock lock(mutex);
         return !stopped.wait_for(lock, std::chrono::milliseconds(ms), [this] { return stopping; });
     }
+    // Sleeps until a time, or less when the server stops. Returns false when stopping.
+    bool WaitUntil(std::chrono::steady_clock::time_point until) {
+        std::unique_lock lock(mutex);
+        return !stopped.wait_until(lock, until, [this] { return stopping; });
+    }
 
     void Handle(const httplib::Request& req, httplib::Response& res) {
         RecordedRequest rec;
@@ -104,11 +109,20 @@ struct FakeServer::Impl {
         const std::size_t limit = std::min(reply.cutAfter, body->size());
         const std::size_t piece = reply.trickleBytes > 0 ? reply.trickleBytes : body->size();
         const int delay = reply.trickleDelayMs;
+        const bool timetable = reply.trickleOnTimetable;
+        auto first = std::make_shared<std::chrono::steady_clock::time_point>();
         res.set_content_provider(
             body->size(), reply.contentType,
-            [this, body, limit, piece, delay](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+            [this, body, limit, piece, delay, timetable, first](std::size_t offset, std::size_t,
+                                                                 httplib::DataSink& sink) {
                 if (offset >= limit) return false;  // closes the connection: the body is cut short
-                if (offset > 0 && delay > 0 && !Wait(delay)) return false;
+                if (offset == 0)
+                    *first = std::chrono::steady_clock::now();
+                if (offset > 0 && delay > 0 && timetable &&
+                    !WaitUntil(*first + std::chrono::milliseconds(delay) * (offset / piece)))
+                    return false;
+                if (offset > 0 && delay > 0 && !timetable && !Wait(delay))
+                    return false;
                 std::size_t n = std::min(piece, limit - offset);
                 sink.write(body->data() + offset, n);
                 return true;

@@ -40,9 +40,12 @@ struct Reply {
     std::size_t cutAfter = std::string::npos;
     // wait this long before sending anything (the server's stop ends the wait early);
     int stallMs = 0;
-    // send the body in pieces of this many bytes with a pause between them.
+    // send the body in pieces of this many bytes with a pause between them;
     std::size_t trickleBytes = 0;
     int trickleDelayMs = 0;
+    // with trickleBytes, keep to a timetable instead: piece k goes out trickleDelayMs * k after the first,
+    // so a piece the machine sent late does not put the later ones back and the body ends when planned.
+    bool trickleOnTimetable = false;
     // send the body over and over without end (no length announced) until the client goes or the server
     // stops; with trickleBytes, in pieces with pauses.
     bool endless = false;

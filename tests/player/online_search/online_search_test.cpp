@@ -534,21 +534,26 @@ TEST_F(OnlineSearchTest, AnAnswerThatTricklesHoldsTheWindowNoLongerThanItsLimit)
     EXPECT_EQ(service_->PageSizes(), Strings{"10"});
 }
 
-// The probe's name lookup answers after 9 s on the fast clock, with the service's address.
+// A search holds two waits, the probe and the answer, and what the budget changes is no more than the probe's
+// time (its own limit is 10 s): the bounds below lie seconds apart on the network's clock, which runs only
+// twice as fast as the real one here, so they lie seconds of real time apart too.
+constexpr int kSearchClockSpeed = 2;
+
+// The probe's name lookup answers after 6.5 s on that clock, with the service's address.
 int gServicePort = 0;
 int SlowLookup(const char*, const char*, const addrinfo* hints, addrinfo** result) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(testsupport::RealMs(9000)));
+    std::this_thread::sleep_for(std::chrono::milliseconds(testsupport::RealMs(6500, kSearchClockSpeed)));
     return getaddrinfo("127.0.0.1", std::to_string(gServicePort).c_str(), hints, result);
 }
 
 TEST_F(OnlineSearchTest, TheProbeAndTheAnswerOfASearchShareTheWindowsLimit) {
-    // A probe that connects after 9 s and an answer that comes whole in 18 s: each inside its own limit,
-    // together over the window's.
+    // A probe that connects after 6.5 s and an answer that comes whole in 19 s: each inside its own limit,
+    // together over the window's. The answer's first songs come at once.
     gServicePort = server_->Port();
     net::SetNameLookup(SlowLookup);
     setenv(defaults::kProbeUrlVariable, "http://probe.example/", 1);
-    service_->SetReply(
-        testsupport::Slowly({.body = testsupport::SearchAnswerJson(testsupport::NumberedSongs(10))}, 18000));
+    service_->SetReply(testsupport::Slowly(
+        {.body = testsupport::SearchAnswerJson(testsupport::NumberedSongs(10))}, 19000, kSearchClockSpeed));
     net::SetTimeoutLimit(0);
     const std::function<void()> searches[] = {
         [&] { playertest::ClickButton(Main().Get<kit::SuperButton>("超级按钮_搜索")); },
@@ -557,14 +562,17 @@ TEST_F(OnlineSearchTest, TheProbeAndTheAnswerOfASearchShareTheWindowsLimit) {
     for (const auto& search : searches) {
         playertest::TypeInto(Box(), u8"歌");
         server_->ClearRequests();
-        testsupport::FastNetClock clock;
+        testsupport::FastNetClock clock(kSearchClockSpeed);
         search();
-        const long long held = clock.Elapsed();
-        EXPECT_LE(held, net::kWindowReadLimitMs + 4000);
-        EXPECT_GE(held, net::kWindowReadLimitMs - 2000);
+        // The waits ended where the window's limit ran out: 20 s, where the probe and the whole answer take
+        // 25.5 s.
+        const long long held = clock.WaitsEnded();
+        EXPECT_GE(held, net::kWindowReadLimitMs - 1000);
+        EXPECT_LE(held, net::kWindowReadLimitMs + 3000);
         // The probe passed and the request went out; the answer was cut off where the limit ran out, and its
         // entries that had come whole are shown, as after a read that timed out by itself.
         EXPECT_EQ(service_->PageSizes(), Strings{"10"});
+        EXPECT_GT(SongRows().size(), 0u);
         EXPECT_LT(SongRows().size(), 10u);
         ExpectTrailer(static_cast<int>(SongRows().size()), kFirstPrompt);
         EXPECT_TRUE(Results().Visible());

@@ -4,7 +4,9 @@
 // of a song, seeking, the volume slider; bad answers of the service; and a start overtaken by another.
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
+#include <QElapsedTimer>
 #include <QTimer>
 #include <QToolButton>
 #include <QWindow>
@@ -16,6 +18,7 @@
 #include "player/main_window/playback.h"
 #include "player/main_window/skin_pictures.h"
 #include "player/settings_window/settings_window.h"
+#include "player/skin_window/skin_window.h"
 #include "services/music/music_client.h"
 #include "tests/player/list_input.h"
 #include "tests/player/mouse.h"
@@ -498,18 +501,29 @@ TEST_F(PlaybackTest, ASecondStartWhileTheFirstAddressIsFetchedWins) {
     ExpectSamples(audio::TakeRecording(2), Decoded(songs_[2].audio), 0, 1.0);
 }
 
+// The budget tests run the network's clock five times as fast as the real one: their answers and bounds lie
+// seconds apart on it, a second of real time or more, so a busy machine's delays change nothing.
+constexpr int kBudgetClockSpeed = 5;
+
 // A song start chains the probe, the lyrics, the play address and the artist picture; a service that answers
 // each of them slowly, each within its own limit, holds the window no longer than one read may in all. The
 // steps that find nothing left fail as their own time-outs do.
 TEST_F(PlaybackTest, ASongStartWaitsNoLongerThanTheWindowsLimitInAll) {
     Store("桌面歌词", "开关选项", "词禁");
     for (const ServiceSong& song : songs_) {
+        // The song data (lyrics and picture address) comes whole in 6 s, well inside the window's limit; the
+        // song info in 19 s, inside its own limit but not in what the lyrics leave, with the address last,
+        // so a cut-off answer names none; the picture in 19 s.
+        std::string info = service_.SongInfoJson(song);
+        info.insert(1, "\"note\":\"" + std::string(2000, 'n') + "\",");
         service_.SetRawAnswer("info", song.hash,
-                              testsupport::Slowly({.body = service_.SongInfoJson(song)}, 15000));
-        service_.SetRawAnswer("data", song.hash,
-                              testsupport::Slowly({.body = service_.SongDataJson(song)}, 15000));
+                              testsupport::Slowly({.body = info}, 19000, kBudgetClockSpeed));
+        service_.SetRawAnswer(
+            "data", song.hash,
+            testsupport::Slowly({.body = service_.SongDataJson(song)}, 6000, kBudgetClockSpeed));
         server_.Route("/pic/" + song.hash + ".png",
-                      testsupport::Slowly({.body = song.picture, .contentType = "image/png"}, 15000));
+                      testsupport::Slowly({.body = song.picture, .contentType = "image/png"}, 19000,
+                                          kBudgetClockSpeed));
     }
     StartWith(songs_);
     net::SetTimeoutLimit(0);
@@ -527,18 +541,21 @@ TEST_F(PlaybackTest, ASongStartWaitsNoLongerThanTheWindowsLimitInAll) {
         SCOPED_TRACE(c.name);
         server_.ClearRequests();
         Main().Get<kit::PictureBox>("图片框_歌手头像").SetPicture("");
-        testsupport::FastNetClock clock;
+        testsupport::FastNetClock clock(kBudgetClockSpeed);
         c.start();
-        const long long held = clock.Elapsed();
-        EXPECT_LE(held, net::kWindowReadLimitMs + 4000);
-        EXPECT_GE(held, net::kWindowReadLimitMs - 2000);
+        // The waits ended where the window's limit ran out; each on its own limit they take 50 s.
+        const long long held = clock.WaitsEnded();
+        EXPECT_LE(held, net::kWindowReadLimitMs + 8000);
+        EXPECT_GE(held, net::kWindowReadLimitMs - 1000);
         EXPECT_EQ(G().gCurrentSongIndex, c.index);
         const ServiceSong& song = songs_[c.index - 1];
-        // The lyrics came whole first; the play address was cut off where the limit ran out; the artist
-        // picture's song data never went out, and the box shows the fallback picture.
+        // The lyrics came whole first; the play address was cut off where the limit ran out, so no stream
+        // was asked for; the artist picture's song data never went out, and the box shows the fallback
+        // picture.
         EXPECT_EQ(files::ReadFile("\\Sound\\音乐\\tmp\\歌词\\" + Name(song) + ".lrc"), song.lyrics);
         EXPECT_EQ(service_.HashesRequested(kInfo), std::vector<std::string>{song.hash});
         EXPECT_EQ(service_.HashesRequested(kData), std::vector<std::string>{song.hash});
+        EXPECT_EQ(service_.Hits("/audio/" + song.hash + ".mp3"), 0u);
         EXPECT_EQ(service_.Hits("/pic/" + song.hash + ".png"), 0u);
         EXPECT_EQ(Main().Get<kit::PictureBox>("图片框_歌手头像").Picture(), ReadSkinPicture("LOGO.png"));
         EXPECT_EQ(responder_->messageBoxes.size(), 0u);
@@ -550,78 +567,208 @@ TEST_F(PlaybackTest, ASongStartWaitsNoLongerThanTheWindowsLimitInAll) {
 TEST_F(PlaybackTest, AStreamSlowToBeginGetsWhatRemainsOfTheStartsWait) {
     Store("桌面歌词", "开关选项", "词禁");
     const ServiceSong& song = songs_[0];
-    service_.SetRawAnswer("data", song.hash,
-                          testsupport::Slowly({.body = service_.SongDataJson(song)}, 18000));
-    server_.Route("/audio/" + song.hash + ".mp3",
-                  {.body = song.audio, .contentType = "audio/mpeg", .stallMs = testsupport::RealMs(9500)});
+    // The lyrics come whole in 12 s, 8 s inside the window's limit; the stream's first bytes after 9.5 s,
+    // inside its own 10 s but not in the 8 s the lyrics leave.
+    service_.SetRawAnswer(
+        "data", song.hash,
+        testsupport::Slowly({.body = service_.SongDataJson(song)}, 12000, kBudgetClockSpeed));
+    server_.Route("/audio/" + song.hash + ".mp3", {.body = song.audio,
+                                                   .contentType = "audio/mpeg",
+                                                   .stallMs = testsupport::RealMs(9500, kBudgetClockSpeed)});
     StartWith(songs_);
     net::SetTimeoutLimit(0);
-    testsupport::FastNetClock clock;
+    testsupport::FastNetClock clock(kBudgetClockSpeed);
     ASSERT_TRUE(DoubleClickItem(SongList(), 1));
-    const long long held = clock.Elapsed();
-    EXPECT_LE(held, net::kWindowReadLimitMs + 3000);
-    EXPECT_GE(held, net::kWindowReadLimitMs - 2000);
-    // The stream was asked for and given up as a stream that does not begin in time; the artist picture's
-    // song data never went out.
+    // Each on its own limit, the waits take 33.5 s.
+    const long long held = clock.WaitsEnded();
+    EXPECT_LE(held, net::kWindowReadLimitMs + 6000);
+    EXPECT_GE(held, net::kWindowReadLimitMs - 1000);
+    // The lyrics came whole; the stream was asked for and given up as a stream that does not begin in time;
+    // the artist picture's song data never went out.
+    EXPECT_EQ(files::ReadFile("\\Sound\\音乐\\tmp\\歌词\\" + Name(song) + ".lrc"), song.lyrics);
     EXPECT_EQ(service_.Hits("/audio/" + song.hash + ".mp3"), 1u);
     EXPECT_EQ(G().gMusicStream, 0u);
     EXPECT_EQ(service_.HashesRequested(kData), std::vector<std::string>{song.hash});
     EXPECT_EQ(Main().Get<kit::PictureBox>("图片框_歌手头像").Picture(), ReadSkinPicture("LOGO.png"));
 }
 
-// A click on the settings button while a song starts (the play address lets window messages run) opens the
-// settings window once the song has started, not inside the start, where its modal loop would hold the song
-// for as long as the window stays open.
-TEST_F(PlaybackTest, TheSettingsWindowAskedForDuringASongStartOpensOnceTheSongPlays) {
+// Every other user action that makes the window wait for the service holds it no longer than one read may,
+// however slowly the service sends: here each answer begins at once and then comes 8 bytes every two
+// seconds, without end. Each action is made as a user makes it, while a song plays; its request goes out
+// once and is cut off where the window's limit runs out, and the action ends as after a failed read.
+TEST_F(PlaybackTest, EachActionThatWaitsForTheServiceHoldsTheWindowNoLongerThanItsLimit) {
+    Store("桌面歌词", "开关选项", "词显");  // off: the button turns the desktop lyrics on
+    testsupport::FakeSearchService search(server_);
+    const auto catalogue = testsupport::NumberedSongs(60);
+    search.SetCatalogue(catalogue);
+    StartWith(songs_);
+    DoubleClick(1);
+    ASSERT_EQ(Audio().IsActive(G().gMusicStream), 1);
+    const ServiceSong& song = songs_[0];
+    kit::Slider& progress = Slider("滑块条_音乐进度");
+    kit::MultiColumnList& results = Main().Get<kit::MultiColumnList>("超级列表框_搜索结果");
+    auto endless = [](std::string body) {
+        testsupport::Reply reply{.body = std::move(body)};
+        reply.endless = true;
+        reply.trickleBytes = 8;
+        reply.trickleDelayMs = testsupport::RealMs(2000, kBudgetClockSpeed);
+        return reply;
+    };
+    auto slowSongData = [&] {
+        service_.SetRawAnswer("data", song.hash, endless(service_.SongDataJson(song)));
+    };
+    // A search answered at once, then every later page slowly.
+    auto searchThenSlowPages = [&] {
+        search.SetReply(std::nullopt);
+        playertest::TypeInto(Main().Get<kit::EditBox>("编辑框_搜索"), u8"歌");
+        ClickOn(Button("超级按钮_搜索"));
+        ASSERT_TRUE(G().gSearchHasTrailer);
+        search.SetReply(endless(testsupport::SearchAnswerJson(catalogue)));
+    };
+    const std::string lyricsFile = "\\Sound\\音乐\\tmp\\歌词\\" + Name(song) + ".lrc";
+    struct Case {
+        const char* name;
+        std::function<void()> prepare;
+        std::function<void()> act;
+        std::string path;  // the one request the action sends
+        std::function<void()> check;
+    };
+    const Case cases[] = {
+        {"a second seek further on",
+         [&] {
+             playertest::ClickSliderAt(progress, 0.9);
+             slowSongData();
+         },
+         [&] { playertest::ClickSliderAt(progress, 0.9); }, kData, [] {}},
+        {"the desktop-lyrics button", slowSongData, [&] { ClickOn(Button("超级按钮_歌词")); }, kData, [] {}},
+        {"the full-lyrics tab", slowSongData, [&] { ClickOn(Button("超级按钮_完整歌词")); }, kData, [] {}},
+        {"the download button",
+         [&] {
+             // The address comes last in the answer, so the part that arrives names none.
+             std::string info = service_.SongInfoJson(song);
+             info.insert(1, "\"note\":\"" + std::string(2000, 'n') + "\",");
+             service_.SetRawAnswer("info", song.hash, endless(info));
+         },
+         [&] { ClickOn(Button("超级按钮_下载")); }, kInfo,
+         [&] {
+             ASSERT_EQ(responder_->messageBoxes.size(), 1u);
+             EXPECT_EQ(responder_->messageBoxes[0].title, "Quorvel提示你 :");
+             EXPECT_TRUE(responder_->fileDialogs.empty()) << "no address, no download";
+         }},
+        {"the strong-search button", searchThenSlowPages,
+         [&] { playertest::ClickButton(Main().Get<kit::Button>("按钮EX1")); }, "/song_search_v2",
+         [&] { EXPECT_EQ(search.PageSizes().back(), "50"); }},
+        {"a double-click on the count row", searchThenSlowPages,
+         [&] { playertest::DoubleClickCell(results, results.RowCount(), 1); }, "/song_search_v2",
+         [&] { EXPECT_EQ(search.PageSizes().back(), "50"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.prepare();
+        server_.ClearRequests();
+        responder_->messageBoxes.clear();
+        const std::string lyrics = files::ReadFile(lyricsFile);
+        testsupport::FastNetClock clock(kBudgetClockSpeed);
+        c.act();
+        const long long held = clock.WaitsEnded();
+        EXPECT_GE(held, net::kWindowReadLimitMs - 1000);
+        EXPECT_LE(held, net::kWindowReadLimitMs + 8000);
+        EXPECT_EQ(server_.RequestCount(), 1u);
+        EXPECT_EQ(service_.Hits(c.path), 1u);
+        c.check();
+        EXPECT_EQ(files::ReadFile(lyricsFile), lyrics) << "a failed read keeps the lyrics file";
+        EXPECT_EQ(Audio().IsActive(G().gMusicStream), 1) << "the song plays on";
+    }
+}
+
+// A click on a caption button while a song starts (the play address lets window messages run) opens its
+// window, the skins or the settings, once the song has started, not inside the start, where the window's
+// modal loop would hold the song for as long as the window stays open.
+TEST_F(PlaybackTest, AWindowAskedForDuringASongStartOpensOnceTheSongPlays) {
     StartWith(songs_);
     auto clickCaption = [](kit::Window& window, int number) {
         QToolButton* button = window.Impl().captionButtons.at(number - 1).data();
         ASSERT_NE(button, nullptr);
         QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
     };
-    int opened = 0;
-    bool playingWhenOpened = false;
-    bool clickedDuringStart = false;
-    // Watches for the settings window; when it shows, notes whether the song plays, and closes it as a user
-    // does, with its close button.
-    std::function<void()> watch = [&] {
-        if (!G().gSettingsWindow ||
-            !playertest::WidgetOf(G().gSettingsWindow->Get<kit::Button>("按钮_常规设置"))->isVisible()) {
-            QTimer::singleShot(5, watch);
-            return;
-        }
-        ++opened;
-        playingWhenOpened = Audio().IsActive(G().gMusicStream) == 1 &&
-                            G().gCurrentStreamUrl == service_.AudioUrl(songs_[1].hash);
-        clickCaption(Settings().Window(), 1);
+    struct Case {
+        const char* name;
+        int mainCaptionButton;
+        std::function<kit::Window*()> window;  // the open window, or nullptr
+        int song;
     };
-    kit::testing::SetDoEventsHook([&] {
-        if (!clickedDuringStart && service_.Hits(kInfo) == 1) {
-            clickedDuringStart = true;
-            QTimer::singleShot(0, watch);
-            // An impatient user clicks twice: the window still opens once.
-            clickCaption(Main().Window(), 2);
-            clickCaption(Main().Window(), 2);
-        }
-    });
-    ASSERT_TRUE(DoubleClickItem(SongList(), 2));
-    kit::testing::SetDoEventsHook({});
-    ASSERT_TRUE(clickedDuringStart);
-    WaitForSong();
+    const Case cases[] = {
+        {"settings", 2,
+         []() -> kit::Window* { return G().gSettingsWindow ? &G().gSettingsWindow->Window() : nullptr; }, 2},
+        {"skins", 1, []() -> kit::Window* { return G().gSkinWindow ? &G().gSkinWindow->Window() : nullptr; },
+         3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server_.ClearRequests();
+        int opened = 0;
+        bool playingWhenOpened = false;
+        bool clickedDuringStart = false;
+        // Watches for the window as long as the case runs; each time it shows, notes whether the song plays
+        // and closes it as a user does, with its close button. A window that does not show within the
+        // deadline, or stays open, is closed all the same, so no modal loop is left running.
+        QTimer watch;
+        QElapsedTimer waited;
+        bool seen = false;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            kit::Window* window = c.window();
+            if (window == nullptr) {
+                seen = false;
+                return;
+            }
+            if (!seen) {
+                seen = true;
+                waited.start();
+            }
+            if (!window->Visible()) {
+                if (waited.elapsed() > 10000) {
+                    ADD_FAILURE() << "the window did not show";
+                    window->Destroy();
+                }
+                return;
+            }
+            ++opened;
+            playingWhenOpened = Audio().IsActive(G().gMusicStream) == 1 &&
+                                G().gCurrentStreamUrl == service_.AudioUrl(songs_[c.song - 1].hash);
+            clickCaption(*window, 1);
+            if (!window->Destroyed()) {
+                ADD_FAILURE() << "the close button left the window open";
+                window->Destroy();
+            }
+        });
+        watch.start(5);
+        kit::testing::SetDoEventsHook([&] {
+            if (!clickedDuringStart && service_.Hits(kInfo) == 1) {
+                clickedDuringStart = true;
+                // An impatient user clicks twice: the window still opens once.
+                clickCaption(Main().Window(), c.mainCaptionButton);
+                clickCaption(Main().Window(), c.mainCaptionButton);
+            }
+        });
+        ASSERT_TRUE(DoubleClickItem(SongList(), c.song));
+        kit::testing::SetDoEventsHook({});
+        ASSERT_TRUE(clickedDuringStart);
+        WaitForSong();
 
-    EXPECT_EQ(opened, 1);
-    EXPECT_TRUE(playingWhenOpened) << "the settings window opened inside the song's start";
-    EXPECT_FALSE(G().gSettingsWindow);
-    EXPECT_EQ(G().gCurrentSongIndex, 2);
-    EXPECT_EQ(SongHashPlaying(), songs_[1].hash);
-    EXPECT_EQ(Audio().IsActive(G().gMusicStream), 1);
-    EXPECT_EQ(Main().Get<kit::PictureBox>("图片框_歌手头像").Picture(), songs_[1].picture);
+        EXPECT_EQ(opened, 1);
+        EXPECT_TRUE(playingWhenOpened) << "the window opened inside the song's start";
+        EXPECT_EQ(c.window(), nullptr);
+        EXPECT_EQ(G().gCurrentSongIndex, c.song);
+        EXPECT_EQ(SongHashPlaying(), songs_[c.song - 1].hash);
+        EXPECT_EQ(Audio().IsActive(G().gMusicStream), 1);
+        EXPECT_EQ(Main().Get<kit::PictureBox>("图片框_歌手头像").Picture(), songs_[c.song - 1].picture);
 
-    // With no action under way the button opens the window at once.
-    opened = 0;
-    QTimer::singleShot(0, watch);
-    clickCaption(Main().Window(), 2);
-    EXPECT_EQ(opened, 1);
+        // With no action under way the button opens the window at once.
+        opened = 0;
+        clickCaption(Main().Window(), c.mainCaptionButton);
+        EXPECT_EQ(opened, 1);
+        EXPECT_EQ(c.window(), nullptr);
+    }
 }
 
 // A right click makes another entry the current one, and previous and next step from it; but the lyrics, the
