@@ -6,6 +6,8 @@
 #include "platform/kit/runtime.h"
 #include "platform/net/pump.h"
 #include "platform/net/transport.h"
+#include "platform/process/process.h"
+#include "player/globals.h"
 #include "services/defaults/defaults.h"
 #include "tests/player/sound_fixture.h"
 #include "tests/support/fake_music_service.h"
@@ -38,6 +40,12 @@ class ServicePlayerTest : public SoundPlayerTest {
     void TearDown() override {
         SoundPlayerTest::TearDown();
         LeaveService();
+    }
+    // Ends the running player; the next start begins from its files alone.
+    void EndRun() {
+        ReleaseGlobals();
+        process::ReleaseInstanceLock();
+        InitGlobals();
     }
 
     testsupport::FakeServer server_;

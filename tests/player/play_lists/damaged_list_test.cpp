@@ -26,11 +26,6 @@ class DamagedListTest : public playertest::ServicePlayerTest {
         ServicePlayerTest::SetUp();
         audio_ = Bytes(testsupport::FixturePath("audio/tone_cbr.mp3"));
     }
-    void EndRun() {
-        ReleaseGlobals();
-        process::ReleaseInstanceLock();
-        InitGlobals();
-    }
     kit::IconList& Songs() { return Main().Get<kit::IconList>("图标列表框_歌曲列表"); }
     kit::MultiColumnList& Results() { return Main().Get<kit::MultiColumnList>("超级列表框_搜索结果"); }
     // The copies beside the default list's file, each with its bytes.

@@ -73,12 +73,6 @@ class SongNamesTest : public playertest::ServicePlayerTest {
         audio_ = Bytes(testsupport::FixturePath("audio/tone_cbr.mp3"));
     }
 
-    // Ends the running player; the next start begins from its files alone.
-    void EndRun() {
-        ReleaseGlobals();
-        process::ReleaseInstanceLock();
-        InitGlobals();
-    }
     kit::IconList& Songs() { return Main().Get<kit::IconList>("图标列表框_歌曲列表"); }
     // The songs folder's names on disk (UTF-8), temporary files included.
     Strings SongsFolder() {
