@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <string_view>
 #include <thread>
 
 #include "platform/process/process.h"
@@ -49,10 +50,19 @@ bool WaitFor(Condition condition) {
 }
 
 bool ProcessGone(pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    // The process may end while its status is read: the read then fails (ESRCH), which means gone too.
+    const int fd = open(("/proc/" + std::to_string(pid) + "/stat").c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return true;
+    }
+    char buffer[512];
+    const ssize_t length = read(fd, buffer, sizeof(buffer));
+    close(fd);
+    if (length <= 0) {
+        return true;
+    }
     // Gone, or a zombie waiting for its reaper.
-    return text.empty() || text.find(") Z") != std::string::npos;
+    return std::string_view(buffer, static_cast<std::size_t>(length)).find(") Z") != std::string_view::npos;
 }
 
 class InstanceLockTest : public ::testing::Test {
