@@ -877,29 +877,65 @@ TEST_F(SdlDummyTest, ListsDevicesAndPlaysInRealTime) {
     EXPECT_EQ(BASS_ChannelIsActive(h), BASS_ACTIVE_STOPPED);
 }
 
+// Counts the silent blocks a device mixes from its creation until Stop(). Once the only stream of the
+// device has stopped, the next block finds nothing playing: silent, and the output goes idle after it.
+class SilentBlocks {
+  public:
+    explicit SilentBlocks(int device) {
+        audio::SetMixObserver([this, device](int mixed, const int16_t* samples, int frames) {
+            if (mixed == device &&
+                std::all_of(samples, samples + frames * 2, [](int16_t s) { return s == 0; })) {
+                std::lock_guard<std::mutex> lock(mutex_);
+                ++count_;
+                changed_.notify_all();
+            }
+        });
+    }
+    ~SilentBlocks() { Stop(); }
+    // True once at least one was mixed (bounded).
+    bool WaitForOne() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        return changed_.wait_for(lock, std::chrono::milliseconds(kBound), [this] { return count_ > 0; });
+    }
+    // No block is counted after it returns.
+    void Stop() { audio::SetMixObserver(nullptr); }
+    int Count() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return count_;
+    }
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    int count_ = 0;
+};
+
 // The program's outputs (SDL's, and the "no sound" device's pacing thread) stop mixing while nothing plays
 // and mix again at once on play; release and shut-down end an idle output without waiting for it.
 TEST_F(SdlDummyTest, IdleOutputMixesNothingUntilAStreamPlays) {
     for (int device : {1, 0}) {
         ASSERT_TRUE(BASS_Init(device, 44100, 0, nullptr, nullptr)) << device;
-        HSTREAM h = OpenFixture("tone_cbr.mp3");
+        // A minute long, so it never ends by itself here, and once it sounds no block of either output
+        // (2048 or 441 frames) is silent while it plays: the first silent block is the one after the stop.
+        HSTREAM h = OpenFixture("mono_8k_61s.mp3");
         ASSERT_TRUE(PlayAndHear(h, device)) << device;
-        ASSERT_TRUE(BASS_ChannelStop(h));
-        std::atomic<int> blocks{0};
-        // Long enough for the block after the stop (which goes idle) to pass.
-        std::this_thread::sleep_for(300ms);
-        audio::SetMixObserver([&](int mixed, const int16_t*, int) {
-            if (mixed == device) {
-                ++blocks;
-            }
-        });
-        // Several periods of either output (46 ms, 10 ms): none is mixed.
-        std::this_thread::sleep_for(300ms);
-        audio::SetMixObserver(nullptr);
-        EXPECT_EQ(blocks.load(), 0) << device;
+        {
+            SilentBlocks silent(device);
+            ASSERT_TRUE(BASS_ChannelStop(h));
+            ASSERT_TRUE(silent.WaitForOne()) << device << ": the block after the stop";
+            // Several periods of either output (46 ms, 10 ms): an idle output that mixed on would add silent
+            // blocks here, however late the block after the stop came.
+            std::this_thread::sleep_for(300ms);
+            silent.Stop();
+            EXPECT_EQ(silent.Count(), 1) << device;
+        }
         ASSERT_TRUE(PlayAndHear(h, device)) << device << ": the idle output mixes again";
-        ASSERT_TRUE(BASS_ChannelStop(h));
-        std::this_thread::sleep_for(200ms);
+        {
+            SilentBlocks silent(device);
+            ASSERT_TRUE(BASS_ChannelStop(h));
+            ASSERT_TRUE(silent.WaitForOne()) << device << ": the block after the stop";
+        }
+        // The output is idle now.
         ASSERT_TRUE(BASS_Free()) << device;
     }
 }

@@ -16,6 +16,7 @@
 #include "platform/process/process.h"
 #include "tests/support/child_process.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/raw_server.h"
 #include "tests/support/temp_folder.h"
 
 namespace fs = std::filesystem;
@@ -41,6 +42,14 @@ class SecondInstanceTest : public ::testing::Test {
                         // The start-up's probe: a closed local port, so nothing leaves the machine.
                         "SONARO_PROBE_URL=http://127.0.0.1:1/",
                         "SONARO_VERSION_URL=http://127.0.0.1:1/version"};
+    }
+
+    void SetVariable(const std::string& name, const std::string& value) {
+        for (std::string& variable : environment_) {
+            if (variable.rfind(name + "=", 0) == 0) {
+                variable = name + "=" + value;
+            }
+        }
     }
 
     pid_t Start() {
@@ -87,15 +96,29 @@ class SecondInstanceTest : public ::testing::Test {
 };
 
 TEST_F(SecondInstanceTest, TheSecondStartSaysTheProgramRunsAndExitsWithZero) {
+    // The version request is the last step of a start-up: once it has arrived, the first has written all it
+    // writes while starting. The probe finds the port open; the page holds no version record, so the check
+    // writes nothing and offers nothing.
+    testsupport::RawServer service(
+        "HTTP/1.1 404 Not Found\r\nContent-Length: 4\r\nConnection: close\r\n\r\nnone");
+    SetVariable("SONARO_PROBE_URL", service.Url("/"));
+    SetVariable("SONARO_VERSION_URL", service.Url("/version"));
+    const auto versionAsked = [&] {
+        for (const testsupport::RawRequest& request : service.Requests()) {
+            if (request.requestLine.rfind("GET /version", 0) == 0) {
+                return true;
+            }
+        }
+        return false;
+    };
     const pid_t first = Start();
     const fs::path config = program_ / "configuration file" / "To configure" / u8"Sonaro配置.ini";
     bool ready = false;
-    for (int i = 0; i < 2000 && !ready; ++i) {
-        ready = LockHeld() && fs::exists(config) && Alive(first);
+    for (int i = 0; i < 3000 && !ready; ++i) {
+        ready = versionAsked() && LockHeld() && fs::exists(config) && Alive(first);
         usleep(10000);
     }
     ASSERT_TRUE(ready) << "the first instance did not come up";
-    usleep(200000);  // let the first finish its start-up
     const std::string configBefore = ReadAll(config);
     const auto timeBefore = fs::last_write_time(config);
 

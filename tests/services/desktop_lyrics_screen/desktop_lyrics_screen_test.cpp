@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <QImage>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -39,15 +40,50 @@ std::string Output(const std::vector<std::string>& args, const std::vector<std::
     return testsupport::ReadAll(file);
 }
 
+// Long enough for any machine, however busy; only a failing test waits this long.
+constexpr int kDeadlineMs = 30000;
+
+// Asks until the predicate holds or the deadline passes (counted on the clock, as each ask may run a
+// program); the predicate's last answer.
 template <class Predicate>
 bool WaitFor(Predicate predicate, int milliseconds) {
-    for (int waited = 0; waited < milliseconds; waited += 100) {
-        if (predicate()) {
-            return true;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (!predicate()) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return predicate();
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
-    return predicate();
+    return true;
+}
+
+// Where the red letters lie on a screenshot, and how much of the screen above the lyrics shows the white
+// window below untouched.
+struct Letters {
+    int left = 1280, right = -1, top = 800, bottom = -1, count = 0, whiteAbove = 0;
+};
+
+bool IsRed(QRgb p) {
+    return qRed(p) > 200 && qGreen(p) < 60 && qBlue(p) < 60;
+}
+
+Letters FindLetters(const QImage& screen) {
+    Letters found;
+    for (int y = 0; y < screen.height(); ++y) {
+        for (int x = 0; x < screen.width(); ++x) {
+            const QRgb p = screen.pixel(x, y);
+            if (IsRed(p)) {
+                ++found.count;
+                found.left = std::min(found.left, x);
+                found.right = std::max(found.right, x);
+                found.top = std::min(found.top, y);
+                found.bottom = std::max(found.bottom, y);
+            } else if (y < 650 && qRed(p) == 255 && qGreen(p) == 255 && qBlue(p) == 255) {
+                ++found.whiteAbove;
+            }
+        }
+    }
+    return found;
 }
 
 TEST(DesktopLyricsScreenTest, FloatsOverTheBottomOfARealScreenWithLegibleText) {
@@ -65,7 +101,8 @@ TEST(DesktopLyricsScreenTest, FloatsOverTheBottomOfARealScreenWithLegibleText) {
     const std::string name = server.Display();
     const std::vector<std::string> env = {"DISPLAY=" + name, "QT_QPA_PLATFORM=xcb"};
 
-    ChildProcess shown({SHOW_PROGRAM, "好品质 好心情", "60"}, env, Quiet((work / "shown.txt").string()));
+    // Ended by the test, whatever fails; the time given is only a backstop.
+    ChildProcess shown({SHOW_PROGRAM, "好品质 好心情", "600"}, env, Quiet((work / "shown.txt").string()));
     ASSERT_TRUE(shown.Started());
     ASSERT_TRUE(WaitFor(
         [&] {
@@ -77,27 +114,58 @@ TEST(DesktopLyricsScreenTest, FloatsOverTheBottomOfARealScreenWithLegibleText) {
             }
             return text.rfind("shown", 0) == 0;
         },
-        15000));
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        kDeadlineMs));
 
-    // The window by its title: its place and what it asks of the window manager.
-    const std::string id =
-        Output({"xdotool", "search", "--name", "LyvaneLyricsWindow"}, env, work / "id.txt");
-    ASSERT_FALSE(id.empty());
-    const std::string window = id.substr(0, id.find('\n'));
-    const std::string geometry = Output({"xdotool", "getwindowgeometry", window}, env, work / "geometry.txt");
+    // The window by its title, once the X server knows it.
+    std::string window;
+    WaitFor(
+        [&] {
+            const std::string id =
+                Output({"xdotool", "search", "--name", "LyvaneLyricsWindow"}, env, work / "id.txt");
+            window = id.substr(0, id.find('\n'));
+            return !window.empty();
+        },
+        kDeadlineMs);
+    ASSERT_FALSE(window.empty()) << "no window with the lyrics window's title";
+    // Its place and what it asks of the window manager, once they have reached the server (the window's
+    // last move may follow a while after the program asked for it); what was last read when they never do.
+    const auto settled = [&](const std::vector<std::string>& args, const char* file,
+                             const std::vector<std::string>& wanted) {
+        std::string out;
+        WaitFor(
+            [&] {
+                out = Output(args, env, work / file);
+                return std::all_of(wanted.begin(), wanted.end(),
+                                   [&](const std::string& w) { return out.find(w) != std::string::npos; });
+            },
+            kDeadlineMs);
+        return out;
+    };
+    const std::string geometry = settled({"xdotool", "getwindowgeometry", window}, "geometry.txt",
+                                         {"Position: 0,650", "Geometry: 1280x150"});
     EXPECT_NE(geometry.find("Position: 0,650"), std::string::npos) << geometry;
     EXPECT_NE(geometry.find("Geometry: 1280x150"), std::string::npos) << geometry;
-    const std::string state = Output({"xprop", "-id", window, "_NET_WM_STATE"}, env, work / "state.txt");
+    const std::string state =
+        settled({"xprop", "-id", window, "_NET_WM_STATE"}, "state.txt", {"_NET_WM_STATE_ABOVE"});
     EXPECT_NE(state.find("_NET_WM_STATE_ABOVE"), std::string::npos) << state;
-    const std::string type = Output({"xprop", "-id", window, "_NET_WM_WINDOW_TYPE"}, env, work / "type.txt");
+    const std::string type =
+        settled({"xprop", "-id", window, "_NET_WM_WINDOW_TYPE"}, "type.txt", {"_NET_WM_WINDOW_TYPE_UTILITY"});
     EXPECT_NE(type.find("_NET_WM_WINDOW_TYPE_UTILITY"), std::string::npos) << "no task-bar entry: " << type;
 
-    // The screen as the user sees it.
+    // The screen as the user sees it, once both windows are drawn: the white window above the lyrics and
+    // the letters (either may reach the screen last).
     const fs::path shot = work / "screen.png";
-    Output({"import", "-display", name, "-window", "root", shot.string()}, {}, work / "import.txt");
-    WaitFor([&] { return fs::exists(shot) && fs::file_size(shot) > 0; }, 10000);
-    QImage screen(QString::fromStdString(shot.string()));
+    QImage screen;
+    Letters found;
+    WaitFor(
+        [&] {
+            fs::remove(shot);
+            Output({"import", "-display", name, "-window", "root", shot.string()}, {}, work / "import.txt");
+            screen = QImage(QString::fromStdString(shot.string()));
+            found = screen.isNull() ? Letters{} : FindLetters(screen);
+            return found.count > 2000 && found.whiteAbove == 1280 * 650;
+        },
+        kDeadlineMs);
     ASSERT_FALSE(screen.isNull()) << "the screenshot was taken";
     fs::create_directories(SCREENSHOT_FOLDER);
     fs::copy_file(shot, fs::path(SCREENSHOT_FOLDER) / "desktop_lyrics_xvfb.png",
@@ -106,27 +174,14 @@ TEST(DesktopLyricsScreenTest, FloatsOverTheBottomOfARealScreenWithLegibleText) {
     ASSERT_EQ(screen.height(), 800);
 
     // Red letters only in the bottom 150 rows, centred; the rest of the screen is the white window below.
-    int left = 1280, right = -1, top = 800, bottom = -1, letters = 0, whiteAbove = 0;
-    for (int y = 0; y < 800; ++y) {
-        for (int x = 0; x < 1280; ++x) {
-            const QRgb p = screen.pixel(x, y);
-            if (qRed(p) > 200 && qGreen(p) < 60 && qBlue(p) < 60) {
-                ++letters;
-                left = std::min(left, x);
-                right = std::max(right, x);
-                top = std::min(top, y);
-                bottom = std::max(bottom, y);
-            } else if (y < 650 && qRed(p) == 255 && qGreen(p) == 255 && qBlue(p) == 255) {
-                ++whiteAbove;
-            }
-        }
-    }
-    EXPECT_GT(letters, 2000) << "six Chinese characters at 50 pixels";
+    const int left = found.left, right = found.right, top = found.top, bottom = found.bottom;
+    EXPECT_GT(found.count, 2000) << "six Chinese characters at 50 pixels";
     EXPECT_GE(top, 650);
     EXPECT_LT(bottom, 800);
     EXPECT_NEAR((left + right) / 2, 640, 16);
     EXPECT_GT(right - left, 250);
-    EXPECT_EQ(whiteAbove, 1280 * 650) << "the window over the whole screen shows untouched above the lyrics";
+    EXPECT_EQ(found.whiteAbove, 1280 * 650)
+        << "the window over the whole screen shows untouched above the lyrics";
     // Around the letters the window below shows through (no black box behind the text).
     const QRgb beside = screen.pixel(20, 725);
     EXPECT_EQ(qRed(beside), 255);
@@ -139,8 +194,7 @@ TEST(DesktopLyricsScreenTest, FloatsOverTheBottomOfARealScreenWithLegibleText) {
     for (int x = left; x <= right + 1; ++x) {
         bool red = false;
         for (int y = top; y <= bottom && !red; ++y) {
-            const QRgb p = screen.pixel(x, y);
-            red = qRed(p) > 200 && qGreen(p) < 60 && qBlue(p) < 60;
+            red = IsRed(screen.pixel(x, y));
         }
         if (red && !inGroup) {
             ++groups;
