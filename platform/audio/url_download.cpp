@@ -36,7 +36,6 @@ using Shared = UrlDownload::Shared;
 
 struct Transfer {
     Shared* shared;
-    UrlDownload::Callbacks* callbacks;
     CURL* easy;
     uint64_t skip;  // bytes to drop when the server ignored the range request
     bool started = false;
@@ -45,35 +44,18 @@ struct Transfer {
     uint64_t delivered = 0;
 };
 
-int OnLookUpStart(void*, void*, void* user) {
-    auto* shared = static_cast<Shared*>(user);
-    {
-        std::lock_guard<std::mutex> lock(shared->mutex);
-        shared->lookingUp = true;
-    }
-    shared->changed.notify_all();
-    return 0;
-}
-
-int OnSocket(void* user, curl_socket_t, curlsocktype) {
-    auto* shared = static_cast<Shared*>(user);
-    std::lock_guard<std::mutex> lock(shared->mutex);
-    shared->lookingUp = false;
-    return CURL_SOCKOPT_OK;
-}
-
 // Asks whether the transfer wants more, unless the owner is gone.
 bool WantsMore(Shared& shared) {
-    std::lock_guard<std::mutex> lock(shared.mutex);
-    return !shared.dropped && shared.callbacks.wantMore();
+    std::lock_guard<std::mutex> lock(shared.watch.mutex);
+    return !shared.watch.Dropped() && shared.callbacks.wantMore();
 }
 
 size_t OnBody(char* data, size_t size, size_t count, void* user) {
     auto* t = static_cast<Transfer*>(user);
     std::size_t n = size * count;
     // The callbacks run under the lock, so none runs once the owner is gone.
-    std::lock_guard<std::mutex> lock(t->shared->mutex);
-    if (t->shared->cancel.load() || t->shared->dropped) {
+    std::lock_guard<std::mutex> lock(t->shared->watch.mutex);
+    if (t->shared->cancel.load() || t->shared->watch.Dropped()) {
         return 0;
     }
     if (!t->started) {
@@ -93,11 +75,11 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
         if (announced >= 0) {
             announced = std::max<int64_t>(0, announced - static_cast<int64_t>(t->skip));
         }
-        if (t->callbacks->onStart) {
-            t->callbacks->onStart(announced);
+        if (t->shared->callbacks.onStart) {
+            t->shared->callbacks.onStart(announced);
         }
     }
-    if (t->callbacks->wantMore && !t->callbacks->wantMore()) {
+    if (t->shared->callbacks.wantMore && !t->shared->callbacks.wantMore()) {
         t->paused = true;  // libcurl hands the same piece over again once the transfer goes on
         return CURL_WRITEFUNC_PAUSE;
     }
@@ -105,7 +87,7 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
     t->skip -= dropped;
     if (n > dropped) {
         t->delivered += n - dropped;
-        if (!t->callbacks->onData(data + dropped, n - dropped)) {
+        if (!t->shared->callbacks.onData(data + dropped, n - dropped)) {
             return 0;  // full: the transfer ends here with what was taken
         }
     }
@@ -152,33 +134,20 @@ UrlDownload::~UrlDownload() {
             curl_multi_wakeup(static_cast<CURLM*>(shared_->multi));
         }
     }
-    if (!thread_.joinable()) {
-        return;
-    }
     // A cancelled transfer ends at once, unless it is looking a host name up: libcurl then waits for the
     // look-up to end, however long that takes. Such a thread is left to end on its own.
-    std::unique_lock<std::mutex> lock(shared_->mutex);
-    shared_->changed.wait(lock, [this] { return shared_->finished || shared_->lookingUp; });
-    if (shared_->finished) {
-        lock.unlock();
-        thread_.join();
-    } else {
-        shared_->dropped = true;
-        lock.unlock();
-        thread_.detach();
-    }
+    shared_->watch.EndThread(thread_);
 }
 
 void UrlDownload::Run(const std::shared_ptr<Shared>& shared) {
     const auto finish = [&shared](bool failed) {
         {
-            std::lock_guard<std::mutex> lock(shared->mutex);
-            if (!shared->dropped) {
+            std::lock_guard<std::mutex> lock(shared->watch.mutex);
+            if (!shared->watch.Dropped()) {
                 shared->callbacks.onEnd(failed);
             }
-            shared->finished = true;
         }
-        shared->changed.notify_all();
+        shared->watch.Finished();
     };
     CURL* easy = curl_easy_init();
     CURLM* multi = curl_multi_init();
@@ -193,7 +162,7 @@ void UrlDownload::Run(const std::shared_ptr<Shared>& shared) {
         return;
     }
     const std::string& url = shared->url;
-    Transfer transfer{shared.get(), &shared->callbacks, easy, shared->offset};
+    Transfer transfer{shared.get(), easy, shared->offset};
     std::string range = std::to_string(shared->offset) + "-";
 
     curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
@@ -212,10 +181,7 @@ void UrlDownload::Run(const std::shared_ptr<Shared>& shared) {
     curl_easy_setopt(easy, CURLOPT_USERAGENT, "Sonaro");
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, OnBody);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
-    curl_easy_setopt(easy, CURLOPT_RESOLVER_START_FUNCTION, OnLookUpStart);
-    curl_easy_setopt(easy, CURLOPT_RESOLVER_START_DATA, shared.get());
-    curl_easy_setopt(easy, CURLOPT_SOCKOPTFUNCTION, OnSocket);
-    curl_easy_setopt(easy, CURLOPT_SOCKOPTDATA, shared.get());
+    shared->watch.Watch(easy);
     if (shared->offset > 0) {
         curl_easy_setopt(easy, CURLOPT_RANGE, range.c_str());
     }

@@ -5,13 +5,14 @@
 // looking a host name up, which may not answer for long, it is left to end on its own instead, and calls
 // back no more.
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
+
+#include "platform/net/look_up_watch.h"
 
 namespace sonaro::audio {
 
@@ -54,12 +55,8 @@ class UrlDownload {
         std::atomic<bool> held{false};  // the transfer waits for `wantMore`
         std::mutex wakeMutex;
         void* multi = nullptr;  // the transfer's multi handle while it exists, for an early wake-up
-        // Held while a callback runs; guards the three below.
-        std::mutex mutex;
-        std::condition_variable changed;
-        bool lookingUp = false;  // from a look-up's start until a socket is opened
-        bool finished = false;   // the thread has done all it does
-        bool dropped = false;    // the owner is gone: no callback runs any more
+        // Held (its mutex) while a callback runs; knows whether the owner is gone.
+        net::LookUpWatch watch;
     };
 
   private:

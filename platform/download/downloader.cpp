@@ -6,11 +6,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 
 #include "platform/codepage/codepage.h"
 #include "platform/files/files.h"
+#include "platform/net/look_up_watch.h"
 #include "platform/net/transport.h"
 
 namespace download {
@@ -32,41 +36,21 @@ struct CurlDownloader::Core {
     std::atomic<bool> abort{false};
     std::atomic<std::int64_t> downloaded{0};
     std::atomic<std::int64_t> sinceQuery{0};
-    // Held while the task's callback runs; guards the three below.
-    std::mutex mutex;
-    std::condition_variable wake;
-    bool lookingUp = false;  // from a look-up's start until a socket is opened
-    bool finished = false;   // the thread has done all it does
-    bool dropped = false;    // the downloader is gone: nothing more is reported
+    // Held (its mutex) while the task's callback runs; knows whether the downloader is gone.
+    net::LookUpWatch watch;
+    std::condition_variable wake;  // an abort ends the wait before a retry
 
     void Report(const TaskParam& task, int event, std::int64_t value) {
-        std::lock_guard lock(mutex);
-        if (task.callback && !abort && !dropped) {
+        std::lock_guard lock(watch.mutex);
+        if (task.callback && !abort && !watch.Dropped()) {
             task.callback(event, 0, value, 0, 0);
         }
     }
 
     bool WaitBeforeRetry(int ms) {
-        std::unique_lock lock(mutex);
+        std::unique_lock lock(watch.mutex);
         wake.wait_for(lock, std::chrono::milliseconds(ms > 0 ? ms : 0), [this] { return abort.load(); });
         return !abort;
-    }
-
-    static int OnLookUpStart(void*, void*, void* self) {
-        Core* core = static_cast<Core*>(self);
-        {
-            std::lock_guard lock(core->mutex);
-            core->lookingUp = true;
-        }
-        core->wake.notify_all();
-        return 0;
-    }
-
-    static int OnSocket(void* self, curl_socket_t, curlsocktype) {
-        Core* core = static_cast<Core*>(self);
-        std::lock_guard lock(core->mutex);
-        core->lookingUp = false;
-        return CURL_SOCKOPT_OK;
     }
 };
 
@@ -166,23 +150,14 @@ CurlDownloader::~CurlDownloader() {
 }
 
 void CurlDownloader::Stop() {
-    std::unique_lock lock(core_->mutex);
-    core_->abort = true;
-    core_->wake.notify_all();
-    if (!thread_.joinable()) {
-        return;
+    {
+        std::lock_guard lock(core_->watch.mutex);
+        core_->abort = true;
     }
+    core_->wake.notify_all();
     // An aborted transfer ends at once, unless it is looking a host name up: libcurl then waits for the
     // look-up to end, however long that takes. Such a thread is left to end on its own.
-    core_->wake.wait(lock, [this] { return core_->finished || core_->lookingUp; });
-    if (core_->finished) {
-        lock.unlock();
-        thread_.join();
-    } else {
-        core_->dropped = true;
-        lock.unlock();
-        thread_.detach();
-    }
+    core_->watch.EndThread(thread_);
 }
 
 bool CurlDownloader::AddTask(const TaskParam& task) {
@@ -193,11 +168,7 @@ bool CurlDownloader::AddTask(const TaskParam& task) {
     net::TransportAvailable();
     thread_ = std::thread([core = core_, task] {
         Run(core, task);
-        {
-            std::lock_guard lock(core->mutex);
-            core->finished = true;
-        }
-        core->wake.notify_all();
+        core->watch.Finished();
     });
     return true;
 }
@@ -272,10 +243,7 @@ void CurlDownloader::Run(const std::shared_ptr<Core>& core, TaskParam task) {
         curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
         curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &Attempt::OnProgress);
         curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &state);
-        curl_easy_setopt(curl, CURLOPT_RESOLVER_START_FUNCTION, &Core::OnLookUpStart);
-        curl_easy_setopt(curl, CURLOPT_RESOLVER_START_DATA, core.get());
-        curl_easy_setopt(curl, CURLOPT_SOCKOPTFUNCTION, &Core::OnSocket);
-        curl_easy_setopt(curl, CURLOPT_SOCKOPTDATA, core.get());
+        core->watch.Watch(curl);
         if (offset > 0) {
             curl_easy_setopt(curl, CURLOPT_RESUME_FROM_LARGE, static_cast<curl_off_t>(offset));
         }

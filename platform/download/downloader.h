@@ -12,12 +12,9 @@
 //   4 complete: the whole body arrived with a success status and the file is closed,
 //   2 failed: an HTTP error, a transfer cut off more often than the attempts allow, a refused address, an
 //     unwritable file, or more than kMaxDownloadBytes. Nothing follows 2, and an abort reports nothing.
-#include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <thread>
 

@@ -15,6 +15,7 @@
 
 #include "platform/net/action_budget.h"
 #include "platform/net/calls.h"
+#include "platform/net/look_up_watch.h"
 #include "platform/net/pump.h"
 #include "platform/net/redirect_rule.h"
 
@@ -76,18 +77,7 @@ struct Collector {
     std::size_t maxBody = 0;
     bool tooLong = false;
     std::size_t announcedLength = 0;  // the Content-Length of the answer under way, 0 when none
-    bool lookingUp = false;           // a host name is being looked up: from its start to a socket
 };
-
-int OnLookUpStart(void*, void*, void* user) {
-    static_cast<Collector*>(user)->lookingUp = true;
-    return 0;
-}
-
-int OnSocket(void* user, curl_socket_t, curlsocktype) {
-    static_cast<Collector*>(user)->lookingUp = false;
-    return CURL_SOCKOPT_OK;
-}
 
 std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user) {
     auto* c = static_cast<Collector*>(user);
@@ -159,6 +149,7 @@ struct Transfer {
     std::unique_ptr<curl_slist, ListDeleter> headerList;
     std::string body;  // the request body, sent from here
     Collector collector;
+    LookUpWatch lookUps;
     std::unique_ptr<CURLM, MultiDeleter> multi{curl_multi_init()};
     std::unique_ptr<CURL, EasyDeleter> easy{curl_easy_init()};
     bool added = false;
@@ -433,10 +424,7 @@ Response Perform(const Request& request) {
     curl_easy_setopt(h, CURLOPT_HEADERDATA, &collector);
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, OnBody);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &collector);
-    curl_easy_setopt(h, CURLOPT_RESOLVER_START_FUNCTION, OnLookUpStart);
-    curl_easy_setopt(h, CURLOPT_RESOLVER_START_DATA, &collector);
-    curl_easy_setopt(h, CURLOPT_SOCKOPTFUNCTION, OnSocket);
-    curl_easy_setopt(h, CURLOPT_SOCKOPTDATA, &collector);
+    transfer->lookUps.Watch(h);
 
     const int idleMs = Limited(request.idleTimeoutMs);
     collector.maxBody = request.maxBodyBytes;
@@ -540,7 +528,7 @@ Response Perform(const Request& request) {
             response.body.clear();
     }
     // A transfer cut off while it looks a host up is ended aside; any other ends here, at once.
-    if (running && collector.lookingUp)
+    if (running && transfer->lookUps.LookingUp())
         EndAside(std::move(transfer));
     return response;
 }
