@@ -77,7 +77,14 @@ struct Collector {
     std::size_t maxBody = 0;
     bool tooLong = false;
     std::size_t announcedLength = 0;  // the Content-Length of the answer under way, 0 when none
+    long requestsReady = 0;           // requests about to go out over a connection made or reused
 };
+
+// Called once for each request, when its connection is made or reused: that hop is connected.
+int OnRequestReady(void* user, char*, char*, int, int) {
+    ++static_cast<Collector*>(user)->requestsReady;
+    return CURL_PREREQFUNC_OK;
+}
 
 std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user) {
     auto* c = static_cast<Collector*>(user);
@@ -168,8 +175,15 @@ void EndAside(std::unique_ptr<Transfer> transfer) {
     }
 }
 
-// libcurl's own connect time-out: past every deadline (see Perform).
-constexpr long kLibraryConnectTimeoutMs = 24L * 3600 * 1000;
+// libcurl's own connect time-out, a little past the transport's. It must stay past it: when libcurl's passes
+// during a name look-up, libcurl waits for the look-up thread inside curl_multi_perform. It must stay near
+// it: libcurl shares it among a host's addresses (an address with another after it gets half of what
+// remains), so that a host whose first address does not answer is reached through the next within the
+// transport's limit. The margin is well above the loop's step, and Perform never lets libcurl run a look-up
+// past the transport's limit on the real clock (see there).
+long LibraryConnectTimeoutMs(int connectMs) {
+    return static_cast<long>(connectMs) + std::clamp(connectMs / 4, 200, 1000);
+}
 
 // Checks the address and gives it back in curl's normal form, without credentials unless asked to keep
 // them. Empty when it is not an http or https address.
@@ -384,11 +398,11 @@ Response Perform(const Request& request) {
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
     // The connect time-out (name look-up included) is kept by the loop below: libcurl's own would end a
     // look-up that does not answer by waiting for its thread inside curl_multi_perform. libcurl's is set
-    // past any deadline, so it never comes first.
+    // a little past it, so it never comes first.
     int connectMs = Limited(request.connectTimeoutMs);
     if (held)
         connectMs = std::max(1, held->Bound(connectMs));
-    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, kLibraryConnectTimeoutMs);
+    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, LibraryConnectTimeoutMs(connectMs));
     curl_easy_setopt(h, CURLOPT_PROXY, request.proxy.c_str());  // "" means direct, whatever the environment
     if (!request.proxy.empty()) {
         curl_easy_setopt(h, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
@@ -424,6 +438,8 @@ Response Perform(const Request& request) {
     curl_easy_setopt(h, CURLOPT_HEADERDATA, &collector);
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, OnBody);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &collector);
+    curl_easy_setopt(h, CURLOPT_PREREQFUNCTION, OnRequestReady);
+    curl_easy_setopt(h, CURLOPT_PREREQDATA, &collector);
     transfer->lookUps.Watch(h);
 
     const int idleMs = Limited(request.idleTimeoutMs);
@@ -440,8 +456,14 @@ Response Perform(const Request& request) {
     bool deadlinePassed = false;
     collector.lastActivity = Now();
     // Each hop of a redirect connects (and may look its host up) within the connect time-out, from the
-    // moment it begins until a connection or a byte shows it connected.
+    // moment it begins until a connection, its request or a byte shows it connected. A hop over a
+    // connection that libcurl reuses shows only its request: libcurl reports no new connect time for it.
     auto hopStart = Now();
+    // libcurl's connect time-out runs on the real clock from the hop's start, whatever the transport's clock
+    // and however long nested handlers ran: a look-up still under way when the transport's limit has passed
+    // on the real clock is ended here, before libcurl's own can pass inside curl_multi_perform. This start
+    // is read before the call in which libcurl starts the hop, so it is never later than libcurl's.
+    auto realHopStart = Clock::now();
     long hops = 0;
     curl_off_t connectTimeAtHop = 0;
     bool hopConnected = false;
@@ -461,6 +483,12 @@ Response Perform(const Request& request) {
             deadline += Now() - before;
             hopStart += Now() - before;
         }
+        const auto beforePerform = Clock::now();
+        if (beforePerform - realHopStart >= std::chrono::milliseconds(connectMs) &&
+            transfer->lookUps.LookingUp()) {
+            result = CURLE_OPERATION_TIMEDOUT;
+            break;
+        }
         if (curl_multi_perform(multi, &running) != CURLM_OK) {
             result = CURLE_FAILED_INIT;
             break;
@@ -479,10 +507,12 @@ Response Perform(const Request& request) {
         if (redirects != hops) {
             hops = redirects;
             hopStart = Now();
+            realHopStart = beforePerform;
             connectTimeAtHop = connectTime;
             hopConnected = false;
         }
-        if (!hopConnected && (connectTime != connectTimeAtHop || collector.lastActivity > hopStart)) {
+        if (!hopConnected && (connectTime != connectTimeAtHop || collector.requestsReady > hops ||
+                              collector.lastActivity > hopStart)) {
             hopConnected = true;
             if (!connected)
                 collector.lastActivity = Now();

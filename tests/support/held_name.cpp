@@ -6,6 +6,8 @@
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <string>
+#include <vector>
 
 namespace testsupport {
 namespace {
@@ -17,6 +19,8 @@ struct Gate {
     long generation = 0;  // one per HeldNames, so a late look-up of an earlier test never waits
     int started = 0;
     int waiting = 0;
+    std::vector<int> severalPorts;  // empty: kSeveralAddressesName is not found
+    int severalAnswered = 0;
 };
 
 Gate& TheGate() {
@@ -70,11 +74,72 @@ std::string HeldNames::Url(int port, const std::string& path) {
     return std::string("http://") + kHeldName + ":" + std::to_string(port) + path;
 }
 
+SeveralAddresses::SeveralAddresses(std::vector<int> ports) {
+    Gate& gate = TheGate();
+    std::lock_guard lock(gate.mutex);
+    gate.severalPorts = std::move(ports);
+    gate.severalAnswered = 0;
+}
+
+SeveralAddresses::~SeveralAddresses() {
+    Gate& gate = TheGate();
+    std::lock_guard lock(gate.mutex);
+    gate.severalPorts.clear();
+}
+
+int SeveralAddresses::Answered() const {
+    Gate& gate = TheGate();
+    std::lock_guard lock(gate.mutex);
+    return gate.severalAnswered;
+}
+
+std::string SeveralAddresses::Url(const std::string& path) {
+    return std::string("http://") + kSeveralAddressesName + path;
+}
+
+namespace {
+
+// 127.0.0.1 at each port, as one list: the C library's answers for each, chained. Its freeaddrinfo frees
+// an answer entry by entry, so the chained list is freed as one.
+int AnswerSeveral(const std::vector<int>& ports, const addrinfo* hints, addrinfo** result) {
+    const auto real = RealLookup();
+    if (real == nullptr || ports.empty())
+        return EAI_NONAME;
+    addrinfo* head = nullptr;
+    addrinfo** tail = &head;
+    for (int port : ports) {
+        addrinfo* one = nullptr;
+        const int failed = real("127.0.0.1", std::to_string(port).c_str(), hints, &one);
+        if (failed != 0) {
+            if (head != nullptr)
+                freeaddrinfo(head);
+            return failed;
+        }
+        *tail = one;
+        while (*tail != nullptr)
+            tail = &(*tail)->ai_next;
+    }
+    *result = head;
+    return 0;
+}
+
+}  // namespace
+
 }  // namespace testsupport
 
 extern "C" int getaddrinfo(const char* node, const char* service, const addrinfo* hints,
                            addrinfo** result) noexcept {
     using testsupport::TheGate;
+    if (node != nullptr && strcasecmp(node, testsupport::kSeveralAddressesName) == 0) {
+        std::vector<int> ports;
+        {
+            auto& gate = TheGate();
+            std::lock_guard lock(gate.mutex);
+            ports = gate.severalPorts;
+            ++gate.severalAnswered;
+        }
+        return testsupport::AnswerSeveral(ports, hints, result);
+    }
     if (node != nullptr && strcasecmp(node, testsupport::kHeldName) == 0) {
         auto& gate = TheGate();
         {

@@ -10,6 +10,7 @@
 #include <string>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 namespace testsupport {
 
@@ -32,6 +33,24 @@ class HeldNames {
     int Waiting() const;
     // "http://held-name.test:<port>" + path.
     static std::string Url(int port, const std::string& path);
+};
+
+inline constexpr char kSeveralAddressesName[] = "several-addresses.test";
+
+// While a SeveralAddresses lives, a look-up of kSeveralAddressesName answers at once with 127.0.0.1 once for
+// each port given, in that order: a host with several addresses, each with a port of its own (libcurl
+// connects to an address as the look-up gives it). With none alive, the name is not found.
+class SeveralAddresses {
+  public:
+    explicit SeveralAddresses(std::vector<int> ports);
+    ~SeveralAddresses();
+    SeveralAddresses(const SeveralAddresses&) = delete;
+    SeveralAddresses& operator=(const SeveralAddresses&) = delete;
+
+    // Look-ups of kSeveralAddressesName answered since this object was made.
+    int Answered() const;
+    // "http://several-addresses.test" + path.
+    static std::string Url(const std::string& path);
 };
 
 // How long a test lets a call under test wait before it takes it for stuck: long enough for any busy

@@ -21,6 +21,7 @@ struct RawServer::Impl {
     int port = 0;
     std::vector<std::string> answers;
     std::atomic<int> holdOpenMs{0};
+    std::atomic<int> keepAlivePauseMs{-1};  // below 0: one answer per connection
     std::atomic<bool> stopping{false};
     std::thread thread;
     mutable std::mutex mutex;
@@ -74,6 +75,30 @@ struct RawServer::Impl {
         return r;
     }
 
+    // Sleeps ms, or less when the server stops. False when stopping.
+    bool Pause(int ms) {
+        for (int waited = 0; waited < ms && !stopping; waited += 20)
+            usleep(20000);
+        return !stopping;
+    }
+
+    void ServeInTurn(int fd) {
+        for (std::size_t k = 0; k < answers.size(); ++k) {
+            RawRequest r = Read(fd);
+            if (r.requestLine.empty())
+                break;
+            {
+                std::lock_guard lock(mutex);
+                requests.push_back(std::move(r));
+            }
+            if (k > 0 && !Pause(keepAlivePauseMs))
+                break;
+            send(fd, answers[k].data(), answers[k].size(), MSG_NOSIGNAL);
+        }
+        shutdown(fd, SHUT_WR);
+        close(fd);
+    }
+
     void Loop() {
         while (!stopping) {
             pollfd p{listener, POLLIN, 0};
@@ -82,6 +107,10 @@ struct RawServer::Impl {
             int fd = accept(listener, nullptr, nullptr);
             if (fd < 0)
                 continue;
+            if (keepAlivePauseMs >= 0) {
+                ServeInTurn(fd);
+                continue;
+            }
             RawRequest r = Read(fd);
             std::size_t number = 0;
             {
@@ -146,6 +175,10 @@ int ClosedPort() {
 
 void RawServer::HoldOpen(int ms) {
     impl_->holdOpenMs = ms;
+}
+
+void RawServer::KeepAlive(int pauseBeforeLaterAnswersMs) {
+    impl_->keepAlivePauseMs = std::max(0, pauseBeforeLaterAnswersMs);
 }
 
 int RawServer::Port() const {

@@ -1,7 +1,7 @@
 #pragma once
 // A byte-level HTTP listener on 127.0.0.1 for tests that must see a request exactly as it went out: the
 // request line as spelled (a verb in lower case too), the header lines in their order, the body. Each
-// connection gets one scripted raw answer and is closed.
+// connection gets one scripted raw answer and is closed, or, kept alive, every answer in turn.
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,6 +31,10 @@ class RawServer {
     // After the answer, keep each connection open this long (or until the server stops) before closing it:
     // an answer cut short then stalls instead of ending.
     void HoldOpen(int ms);
+    // Serves the answers in order on each connection instead, one for each request that comes on it, and
+    // waits this long (or until the server stops) before each answer after the first: a redirect followed
+    // on the same connection and answered late. The connection closes after the last answer.
+    void KeepAlive(int pauseBeforeLaterAnswersMs);
 
     int Port() const;
     std::string Url(const std::string& pathAndQuery) const;  // "http://127.0.0.1:<port>" + pathAndQuery

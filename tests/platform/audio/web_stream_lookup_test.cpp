@@ -91,4 +91,26 @@ TEST_F(WebStreamLookUpTest, ADownloadDroppedWhileItLooksUpItsHostLetsGoAtOnceAnd
     EXPECT_EQ(server_.RequestCount(), 0u);
 }
 
+// Once the download has its connection, dropping it waits for its thread: the end is called back before
+// the drop returns, and nothing of the download goes on behind its owner's back.
+TEST_F(WebStreamLookUpTest, ADownloadDroppedOnceConnectedIsWaitedForAndEnds) {
+    server_.Route("/song.mp3", testsupport::Reply{.body = "late", .stallMs = 120000});
+    HeldNames names;
+    names.Release();  // looked up at once, but looked up
+    auto ends = std::make_shared<std::atomic<int>>(0);
+    audio::UrlDownload::Callbacks callbacks;
+    callbacks.onStart = [](int64_t) {};
+    callbacks.onData = [](const char*, std::size_t) { return true; };
+    callbacks.onEnd = [ends](bool) { ++*ends; };
+    auto download = std::make_unique<audio::UrlDownload>(HeldNames::Url(server_.Port(), "/song.mp3"), 0,
+                                                         std::move(callbacks));
+    const auto giveUp = std::chrono::steady_clock::now() + testsupport::kStuckAfter;
+    while (server_.RequestCount() == 0 && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(server_.RequestCount(), 1u) << "the download never reached the server";
+    EXPECT_EQ(names.Started(), 1);
+    download.reset();
+    EXPECT_EQ(ends->load(), 1) << "the drop returned before the download ended";
+}
+
 }  // namespace

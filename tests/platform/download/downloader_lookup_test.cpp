@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <thread>
 
@@ -52,6 +53,42 @@ TEST(DownloaderLookUpTest, StoppingWhileTheHostIsLookedUpLetsGoAtOnceAndReportsN
     EXPECT_EQ(names.Waiting(), 0);
     EXPECT_EQ(reports->load(), reportedBefore);
     EXPECT_EQ(server.RequestCount(), 0u);
+}
+
+// True when this process holds the file open.
+bool HeldOpen(const std::filesystem::path& file) {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error)) {
+        std::error_code unreadable;
+        if (std::filesystem::read_symlink(entry.path(), unreadable) == file)
+            return true;
+    }
+    return false;
+}
+
+// Once the download has its connection, stopping it waits for its thread: when Stop returns, the thread is
+// done with the transfer and the file, and nothing writes the file behind the updater's back.
+TEST(DownloaderLookUpTest, StoppingOnceConnectedWaitsUntilTheFileIsClosed) {
+    testsupport::FakeServer server;
+    server.Route("/package", testsupport::Reply{.body = "package", .stallMs = 120000});
+    testsupport::TempFolder folder;
+    HeldNames names;
+    names.Release();  // looked up at once, but looked up
+    download::TaskParam task;
+    task.source = HeldNames::Url(server.Port(), "/package");
+    const std::filesystem::path file = folder.Path() / "XXX.tmp";
+    task.localFile = file.string();
+    task.callback = [](int, std::int64_t, std::int64_t, std::int64_t, std::int64_t) { return 0; };
+    download::CurlDownloader downloader;
+    ASSERT_TRUE(downloader.AddTask(task));
+    const auto giveUp = std::chrono::steady_clock::now() + testsupport::kStuckAfter;
+    while (server.RequestCount() == 0 && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(server.RequestCount(), 1u) << "the download never reached the server";
+    EXPECT_EQ(names.Started(), 1);
+    ASSERT_TRUE(HeldOpen(file)) << "the download's file is not open while it runs";
+    downloader.Stop();
+    EXPECT_FALSE(HeldOpen(file)) << "Stop returned while the download still had its file open";
 }
 
 }  // namespace

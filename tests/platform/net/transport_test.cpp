@@ -10,6 +10,7 @@
 #include "platform/net/pump.h"
 #include "platform/net/redirect_rule.h"
 #include "tests/support/fake_server.h"
+#include "tests/support/fast_clock.h"
 #include "tests/support/raw_server.h"
 
 namespace {
@@ -177,6 +178,37 @@ TEST_F(TransportTest, StallEndsWithTimeOutNotAHang) {
     net::Response b = net::Perform(Get("/halt"));
     EXPECT_EQ(b.failure, Failure::kBody);
     EXPECT_EQ(b.body, std::string(100, 'b'));
+}
+
+// A redirect to the same host goes on over the connection it has: that hop is connected from its start,
+// however late its answer comes, and only the idle time-out may end it. libcurl reports no new connect time
+// for a connection it reuses.
+TEST(TransportRedirectTest, AHopOverTheSameConnectionAnsweredLateIsNotACutConnection) {
+    const testsupport::FastNetClock clock;
+    testsupport::RawServer raw(
+        std::vector<std::string>{"HTTP/1.1 302 Found\r\nLocation: /there\r\nContent-Length: 0\r\n\r\n",
+                                 "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nthere"});
+    // Ten seconds on the transport's clock: past its connect time-out, well within its idle time-out.
+    raw.KeepAlive(testsupport::RealMs(10000));
+    for (const bool pump : {false, true}) {
+        SCOPED_TRACE(pump ? "letting window messages run" : "blocking");
+        net::Request r;
+        r.url = raw.Url("/away");
+        r.pumpMessages = pump;
+        r.connectTimeoutMs = 3000;
+        r.idleTimeoutMs = 60000;
+        r.deadlineMs = 120000;
+        const std::size_t before = raw.Requests().size();
+        const net::Response a = net::Perform(r);
+        EXPECT_EQ(a.failure, Failure::kNone) << a.error;
+        EXPECT_EQ(a.body, "there");
+        // Both hops went over one connection: a second connection would have been answered with the
+        // redirect again.
+        const auto seen = raw.Requests();
+        ASSERT_EQ(seen.size(), before + 2);
+        EXPECT_EQ(seen[before].requestLine, "GET /away HTTP/1.1");
+        EXPECT_EQ(seen[before + 1].requestLine, "GET /there HTTP/1.1");
+    }
 }
 
 TEST_F(TransportTest, NoConnectionIsAConnectFailure) {
