@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <random>
 #include <system_error>
@@ -477,6 +478,57 @@ bool CopyFile(std::string_view fromGbkPath, std::string_view toGbkPath, std::siz
             return WriteAll(fd, data, size);
         });
     });
+}
+
+namespace {
+
+// Reads up to `size` bytes, fewer only at the end of the file; -1 when a read fails.
+ssize_t ReadUpTo(int fd, char* data, std::size_t size) {
+    std::size_t got = 0;
+    while (got < size) {
+        const ssize_t n = ::read(fd, data + got, size - got);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return -1;
+        }
+        if (n == 0)
+            break;
+        got += static_cast<std::size_t>(n);
+    }
+    return static_cast<ssize_t>(got);
+}
+
+}  // namespace
+
+bool SameBytes(std::string_view aGbkPath, std::string_view bGbkPath, std::size_t maxBytes) {
+    Fd a(OpenRegular(ToNativePath(aGbkPath), maxBytes));
+    Fd b(OpenRegular(ToNativePath(bGbkPath), maxBytes));
+    struct stat sa {};
+    struct stat sb {};
+    if (a.fd < 0 || b.fd < 0 || ::fstat(a.fd, &sa) != 0 || ::fstat(b.fd, &sb) != 0 ||
+        sa.st_size != sb.st_size)
+        return false;
+    std::vector<char> chunkA(65536);
+    std::vector<char> chunkB(chunkA.size());
+    std::size_t compared = 0;
+    for (;;) {
+        const ssize_t n = ReadUpTo(a.fd, chunkA.data(), chunkA.size());
+        const ssize_t m = ReadUpTo(b.fd, chunkB.data(), chunkB.size());
+        if (n < 0 || n != m)
+            return false;
+        if (n == 0)
+            return true;
+        compared += static_cast<std::size_t>(n);
+        // A file that grew past the bound while it was read is refused as a larger one is.
+        if (compared > maxBytes ||
+            std::memcmp(chunkA.data(), chunkB.data(), static_cast<std::size_t>(n)) != 0)
+            return false;
+    }
+}
+
+void RemoveStaleTempFiles(std::string_view gbkPath) {
+    RemoveStaleTemps(ToNativePath(gbkPath));
 }
 
 bool DeleteFile(std::string_view gbkPath) {

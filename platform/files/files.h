@@ -97,6 +97,16 @@ inline constexpr std::size_t kTempNameExtraBytes = 1 + 5 + 10 + 1 + 10 + 1 + 10;
 bool CopyFile(std::string_view fromGbkPath, std::string_view toGbkPath,
               std::size_t maxBytes = static_cast<std::size_t>(-1));
 
+// True when both paths are regular files (a link to one counts) of at most maxBytes with the same bytes. The
+// sizes are compared first; equal ones are then read side by side a chunk at a time up to the first
+// difference, so no more than maxBytes and a chunk is ever read of either (a FIFO is never opened for a
+// wait).
+bool SameBytes(std::string_view aGbkPath, std::string_view bGbkPath, std::size_t maxBytes);
+
+// Removes the temporary files that writes or copies of the file left beside it when they were killed (their
+// process is gone), as the next write of the file does; those of a process that still runs stay.
+void RemoveStaleTempFiles(std::string_view gbkPath);
+
 // Deletes one file (not a folder).
 bool DeleteFile(std::string_view gbkPath);
 

@@ -69,18 +69,47 @@ ListFile ReadListFile(const char* path, std::string& bytes) {
     return files::ReadRegularFile(path, kMaxListFileBytes, bytes) ? ListFile::kRead : ListFile::kUnreadable;
 }
 
+constexpr int kMaxAsideCopies = 100;
+
+// The name of the n-th copy set aside: "<file>.bak", "<file>.bak2", ...
+std::string AsideName(const char* path, int n) {
+    return std::string(path) + ".bak" + (n == 1 ? "" : std::to_string(n));
+}
+
+// A copy that stands beside the file with its bytes. A link to the file itself is none: the next save
+// replaces what it shows.
+bool IsCopyOf(const char* path, const std::string& aside) {
+    std::error_code ec;
+    const bool sameFile =
+        std::filesystem::equivalent(files::ToNativePath(path), files::ToNativePath(aside), ec);
+    return !ec && !sameFile && files::SameBytes(path, aside, kMaxAsideBytes);
+}
+
 // A list file that is not read, or not read whole (wrong header, too large, a zero byte), would be replaced
 // by the next save of its list: it is copied aside first, under the first free name of "<file>.bak",
-// "<file>.bak2", ... so no earlier copy is overwritten. False when no copy was made (every name taken, no
-// room, the file unreadable or larger than kMaxAsideBytes).
+// "<file>.bak2", ... so no earlier copy is overwritten. A start that ends without a save finds the same
+// file again: a copy with its bytes under any of those names keeps it already, and no other is made.
+// Copies killed half-way left their temporary files beside those names; they go before a copy starts.
+// False when no copy stands or was made (every name taken, no room, the file unreadable or larger than
+// kMaxAsideBytes).
 bool KeepAside(const char* path) {
-    for (int n = 1; n <= 100; ++n) {
-        const std::string aside = std::string(path) + ".bak" + (n == 1 ? "" : std::to_string(n));
-        if (!std::filesystem::exists(files::ToNativePath(aside))) {
-            return files::CopyFile(path, aside, kMaxAsideBytes);
+    for (int n = 1; n <= kMaxAsideCopies; ++n) {
+        files::RemoveStaleTempFiles(AsideName(path, n));
+    }
+    std::string freeName;
+    for (int n = 1; n <= kMaxAsideCopies; ++n) {
+        const std::string aside = AsideName(path, n);
+        // A name that cannot be looked at (a loop of links, no search permission) counts as taken.
+        std::error_code ec;
+        if (!std::filesystem::exists(files::ToNativePath(aside), ec) && !ec) {
+            if (freeName.empty()) {
+                freeName = aside;
+            }
+        } else if (IsCopyOf(path, aside)) {
+            return true;
         }
     }
-    return false;
+    return !freeName.empty() && files::CopyFile(path, freeName, kMaxAsideBytes);
 }
 
 // A file that could not be set aside is left as it is: no save of this run writes over it.

@@ -13,7 +13,8 @@
 //  - a bar of the hash's own is left out, as the hash ends at the line's first bar;
 //  - a final "|" of a line ends its name, so a name that itself ends in "|", or is empty, gets one "|" more.
 // A file that is not read whole (wrong header, too large, a zero byte) is copied aside before a save can
-// replace it; one that cannot be copied is left as it is for the rest of the run.
+// replace it, unless a copy with its bytes stands beside it already (a start that ended without a save);
+// one that cannot be copied is left as it is for the rest of the run.
 #include <string>
 #include <string_view>
 #include <vector>

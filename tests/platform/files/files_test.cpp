@@ -314,6 +314,54 @@ TEST_F(FilesTest, BoundedReadsAndCopiesTakeOnlyRegularFilesWithinTheirBound) {
     EXPECT_EQ(ReadNative(folder_ / "target.png"), "kept");
 }
 
+// Two files are compared only when both are regular files within the bound, and only as far as their
+// first difference: a FIFO is never waited on, a huge sparse file never read.
+TEST_F(FilesTest, SameBytesComparesRegularFilesWithinTheBound) {
+    constexpr std::size_t kBound = 200000;
+    std::string bytes(150000, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        bytes[i] = static_cast<char>(i * 7 % 251);
+    }
+    std::string lastOff = bytes;
+    lastOff.back() ^= 1;
+    std::string firstOff = bytes;
+    firstOff.front() ^= 1;
+    WriteNative(folder_ / "a.ini", bytes);
+    WriteNative(folder_ / "same.ini", bytes);
+    WriteNative(folder_ / "last.ini", lastOff);
+    WriteNative(folder_ / "first.ini", firstOff);
+    WriteNative(folder_ / "shorter.ini", bytes.substr(0, bytes.size() - 1));
+    WriteNative(folder_ / "longer.ini", bytes + "x");
+    WriteNative(folder_ / "empty1.ini", "");
+    WriteNative(folder_ / "empty2.ini", "");
+    WriteNative(folder_ / "big1.ini", std::string(kBound + 1, 'b'));
+    WriteNative(folder_ / "big2.ini", std::string(kBound + 1, 'b'));
+    fs::create_symlink("same.ini", folder_ / "link.ini");
+    ASSERT_EQ(mkfifo((folder_ / "fifo.ini").c_str(), 0600), 0);
+    fs::create_directory(folder_ / "folder.ini");
+    struct Case {
+        const char* a;
+        const char* b;
+        bool same;
+    };
+    const Case cases[] = {
+        {"\\a.ini", "\\same.ini", true},      {"\\a.ini", "\\a.ini", true},
+        {"\\a.ini", "\\link.ini", true},      {"\\empty1.ini", "\\empty2.ini", true},
+        {"\\a.ini", "\\last.ini", false},     {"\\a.ini", "\\first.ini", false},
+        {"\\a.ini", "\\shorter.ini", false},  {"\\a.ini", "\\longer.ini", false},
+        {"\\big1.ini", "\\big2.ini", false},  {"\\a.ini", "\\missing.ini", false},
+        {"\\a.ini", "\\fifo.ini", false},     {"\\fifo.ini", "\\fifo.ini", false},
+        {"\\a.ini", "\\folder.ini", false},   {"/dev/zero", "/dev/zero", false},
+        {"\\empty1.ini", "/dev/null", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.a) + " " + c.b);
+        EXPECT_EQ(files::SameBytes(c.a, c.b, kBound), c.same);
+        EXPECT_EQ(files::SameBytes(c.b, c.a, kBound), c.same);
+    }
+    EXPECT_EQ(ReadNative(folder_ / "a.ini"), bytes) << "a compare changes nothing";
+}
+
 TEST_F(FilesTest, RenameDoesNotReplaceAnExistingTarget) {
     WriteNative(folder_ / "XXX.tmp", "package");
     ASSERT_TRUE(files::RenameFile("\\XXX.tmp", "\\Sonaro更新包"));
