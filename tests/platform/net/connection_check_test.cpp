@@ -6,10 +6,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/net/calls.h"
@@ -28,14 +28,26 @@ long long MsSince(Clock::time_point start) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
 }
 
-// What the stand-in lookups were asked, and the port they send every name to.
-std::mutex gAskedMutex;
-std::vector<std::string> gAsked;
-std::atomic<int> gLoopbackPort{0};
+// What the stand-in lookups were asked, the port they send every name to, and the hold on the hanging one.
+// The probe leaves a lookup that does not answer to end on its own thread, so this state outlives every such
+// thread: made once, never destroyed.
+struct StandIn {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<std::string> asked;
+    std::atomic<int> loopbackPort{0};
+    bool holding = false;  // hanging lookups wait while this holds
+    int hanging = 0;       // hanging lookups that have not returned
+};
+
+StandIn& Names() {
+    static StandIn* names = new StandIn;
+    return *names;
+}
 
 void Record(const char* host, const char* service) {
-    std::lock_guard lock(gAskedMutex);
-    gAsked.push_back(std::string(host) + " " + service);
+    std::lock_guard lock(Names().mutex);
+    Names().asked.push_back(std::string(host) + " " + service);
 }
 
 int NoSuchName(const char* host, const char* service, const addrinfo*, addrinfo**) {
@@ -43,28 +55,71 @@ int NoSuchName(const char* host, const char* service, const addrinfo*, addrinfo*
     return EAI_NONAME;
 }
 
+int Loopback(const char* service, const addrinfo* hints, addrinfo** result) {
+    return getaddrinfo("127.0.0.1", std::to_string(Names().loopbackPort.load()).c_str(), hints, result);
+}
+
 // Every name is 127.0.0.1, at the port the test chose.
 int EveryNameIsLoopback(const char* host, const char* service, const addrinfo* hints, addrinfo** result) {
     Record(host, service);
-    return getaddrinfo("127.0.0.1", std::to_string(gLoopbackPort.load()).c_str(), hints, result);
+    return Loopback(service, hints, result);
 }
 
-// A lookup that hangs far past any time-out of these tests before it gives its answer.
+// How long a hanging lookup waits at most for the test to let it go: far past any time-out of these tests.
+constexpr auto kHangAtMost = std::chrono::seconds(30);
+
+// A lookup that does not answer until the test lets it go (see HoldLookups), then answers 127.0.0.1.
 int HangingLookup(const char* host, const char* service, const addrinfo* hints, addrinfo** result) {
-    std::this_thread::sleep_for(std::chrono::seconds(3));
-    return EveryNameIsLoopback(host, service, hints, result);
+    StandIn& names = Names();
+    {
+        std::unique_lock lock(names.mutex);
+        names.asked.push_back(std::string(host) + " " + service);
+        ++names.hanging;
+        names.changed.notify_all();
+        names.changed.wait_for(lock, kHangAtMost, [&] { return !names.holding; });
+    }
+    const int status = Loopback(service, hints, result);
+    std::lock_guard lock(names.mutex);
+    --names.hanging;
+    names.changed.notify_all();
+    return status;
 }
+
+// While it lives, hanging lookups wait; its end lets them go and waits until they have returned, so none
+// outlives the test that started it.
+class HoldLookups {
+  public:
+    HoldLookups() {
+        std::lock_guard lock(Names().mutex);
+        Names().holding = true;
+    }
+    ~HoldLookups() {
+        StandIn& names = Names();
+        std::unique_lock lock(names.mutex);
+        names.holding = false;
+        names.changed.notify_all();
+        if (!names.changed.wait_for(lock, kHangAtMost, [&] { return names.hanging == 0; }))
+            ADD_FAILURE() << "a hanging lookup did not return once let go";
+    }
+    HoldLookups(const HoldLookups&) = delete;
+    HoldLookups& operator=(const HoldLookups&) = delete;
+    // Waits until the probe's lookup has begun and hangs; false when none has within kHangAtMost.
+    bool Begun() {
+        std::unique_lock lock(Names().mutex);
+        return Names().changed.wait_for(lock, kHangAtMost, [] { return Names().hanging > 0; });
+    }
+};
 
 class ConnectionCheckTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::lock_guard lock(gAskedMutex);
-        gAsked.clear();
+        std::lock_guard lock(Names().mutex);
+        Names().asked.clear();
     }
     void TearDown() override { net::SetNameLookup(nullptr); }
     std::vector<std::string> Asked() {
-        std::lock_guard lock(gAskedMutex);
-        return gAsked;
+        std::lock_guard lock(Names().mutex);
+        return Names().asked;
     }
     testsupport::FakeServer server;
 };
@@ -93,7 +148,7 @@ TEST_F(ConnectionCheckTest, AConnectionIsMadeWithoutARequestOrTheHttpLibrary) {
 
 TEST_F(ConnectionCheckTest, UnusableAddressesAreFalseWithoutALookup) {
     net::SetNameLookup(EveryNameIsLoopback);
-    gLoopbackPort = server.Port();
+    Names().loopbackPort = server.Port();
     const std::string port = std::to_string(server.Port());
     const std::vector<std::string> unusable = {
         "",
@@ -124,7 +179,7 @@ TEST_F(ConnectionCheckTest, UnusableAddressesAreFalseWithoutALookup) {
 
 TEST_F(ConnectionCheckTest, TheNameAndPortOfTheAddressAreLookedUp) {
     net::SetNameLookup(EveryNameIsLoopback);
-    gLoopbackPort = server.Port();
+    Names().loopbackPort = server.Port();
     const struct {
         std::string url;
         std::string asked;
@@ -139,8 +194,8 @@ TEST_F(ConnectionCheckTest, TheNameAndPortOfTheAddressAreLookedUp) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.url);
         {
-            std::lock_guard lock(gAskedMutex);
-            gAsked.clear();
+            std::lock_guard lock(Names().mutex);
+            Names().asked.clear();
         }
         EXPECT_TRUE(net::CheckConnection(c.url, 1000));
         EXPECT_EQ(Asked(), std::vector<std::string>{c.asked});
@@ -155,13 +210,17 @@ TEST_F(ConnectionCheckTest, AnUnresolvableNameIsFalse) {
 }
 
 TEST_F(ConnectionCheckTest, ALookupThatHangsEndsWithTheTimeOut) {
+    HoldLookups hold;
     net::SetNameLookup(HangingLookup);
-    gLoopbackPort = server.Port();
+    Names().loopbackPort = server.Port();
     const auto start = Clock::now();
     EXPECT_FALSE(net::CheckConnection("http://probe.example/", 200));
     const long long took = MsSince(start);
     EXPECT_GE(took, 190);
-    EXPECT_LT(took, 2500);  // the lookup itself runs on for 3 s
+    EXPECT_LT(took, 2500);  // the lookup itself hangs until the test's end
+    // The lookup was asked, and still hangs: the probe did not wait for it.
+    ASSERT_TRUE(hold.Begun());
+    EXPECT_EQ(Asked(), std::vector<std::string>{"probe.example 80"});
 }
 
 TEST_F(ConnectionCheckTest, AConnectThatIsNeverAnsweredEndsWithTheTimeOut) {

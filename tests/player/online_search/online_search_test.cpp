@@ -512,26 +512,38 @@ TEST_F(OnlineSearchTest, AnAnswerGivesNoMoreSongsThanThePageAskedForAndItsRowsSh
     EXPECT_EQ(service_->PageSizes(), (Strings{"10", "50", "100", "200", "300", "400", "500", "700", "800"}));
 }
 
+// An answer that keeps coming, never so slowly that the read's idle time-out (30 s) ends it, and would come
+// whole only 40 s after its first piece, twice the window's limit. Its pauses (2 s) and that time-out lie far
+// apart, but the window thread has only the room below the upper bound to see the limit run out: on a
+// network clock five times as fast as the real one, the 8 s of it are 1.6 s of real time.
+constexpr int kTrickleClockSpeed = 5;
+
 TEST_F(OnlineSearchTest, AnAnswerThatTricklesHoldsTheWindowNoLongerThanItsLimit) {
-    // One byte every two seconds, without end.
-    testsupport::Reply trickle;
-    trickle.body = testsupport::SearchAnswerJson(testsupport::NumberedSongs(5));
-    trickle.endless = true;
-    trickle.trickleBytes = 1;
-    trickle.trickleDelayMs = testsupport::RealMs(2000);
-    service_->SetReply(trickle);
+    const auto songs = testsupport::NumberedSongs(10);
+    service_->SetReply(testsupport::Slowly({.body = testsupport::SearchAnswerJson(songs)},
+                                           2 * net::kWindowReadLimitMs, kTrickleClockSpeed));
     net::SetTimeoutLimit(0);
     playertest::TypeInto(Box(), u8"歌");
+    server_->ClearRequests();
+    // The transport's one start (the HTTP library's loading) is no wait for the service.
+    ASSERT_TRUE(net::TransportAvailable());
 
-    testsupport::FastNetClock clock;
+    testsupport::FastNetClock clock(kTrickleClockSpeed);
     playertest::ClickButton(Main().Get<kit::SuperButton>("超级按钮_搜索"));
-    const long long blocked = clock.Elapsed();
-    EXPECT_LE(blocked, net::kWindowReadLimitMs + 5000);
-    EXPECT_GE(blocked, net::kWindowReadLimitMs - 2000);
-    // Nothing whole arrived: the count row alone, and the window goes on.
-    EXPECT_EQ(SongRows(), std::vector<Row>{});
-    ExpectTrailer(0, kFirstPrompt);
+    // The waits ended where the window's limit ran out.
+    const long long held = clock.WaitsEnded();
+    EXPECT_GE(held, net::kWindowReadLimitMs - 1000);
+    EXPECT_LE(held, net::kWindowReadLimitMs + 8000);
+    // The one request went out and was cut off there: the first songs, which came seconds before the limit,
+    // are shown, the last ones are not, and the window goes on with the count row.
     EXPECT_EQ(service_->PageSizes(), Strings{"10"});
+    EXPECT_EQ(server_->RequestCount(), 1u);
+    const std::vector<Row> rows = SongRows();
+    EXPECT_GT(rows.size(), 0u);
+    EXPECT_LT(rows.size(), songs.size());
+    EXPECT_EQ(rows, RowsOf({songs.begin(), songs.begin() + static_cast<std::ptrdiff_t>(rows.size())}));
+    ExpectTrailer(static_cast<int>(rows.size()), kFirstPrompt);
+    EXPECT_TRUE(Results().Visible());
 }
 
 // A search holds two waits, the probe and the answer, and what the budget changes is no more than the probe's
