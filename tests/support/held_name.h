@@ -8,6 +8,7 @@
 #include <future>
 #include <optional>
 #include <string>
+#include <thread>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -56,6 +57,19 @@ class SeveralAddresses {
 // How long a test lets a call under test wait before it takes it for stuck: long enough for any busy
 // machine, as the calls under test end within a few seconds.
 inline constexpr std::chrono::seconds kStuckAfter{60};
+
+// Looks at `done` every few milliseconds of real time until it holds or kStuckAfter has passed; whether it
+// held. For what a thread of the code under test does in its own time (a look-up begins, a request arrives).
+template <class Done>
+bool Eventually(Done done) {
+    const auto giveUp = std::chrono::steady_clock::now() + kStuckAfter;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > giveUp)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
 
 // Runs `call` on a thread of its own. Its result when it returned within kStuckAfter; otherwise the held
 // look-ups are let go so that it can end, and the result is empty.

@@ -120,9 +120,7 @@ struct RawServer::Impl {
             }
             const std::string& answer = answers[std::min(number, answers.size() - 1)];
             send(fd, answer.data(), answer.size(), MSG_NOSIGNAL);
-            for (int waited = 0; waited < holdOpenMs && !stopping; waited += 20) {
-                usleep(20000);
-            }
+            Pause(holdOpenMs);
             shutdown(fd, SHUT_WR);
             close(fd);
         }

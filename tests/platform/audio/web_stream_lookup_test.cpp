@@ -5,9 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <memory>
-#include <thread>
 #include <tuple>
 
 #include "platform/audio/audio_control.h"
@@ -24,13 +22,7 @@ using testsupport::HeldNames;
 
 // Waits (in real time, with a generous bound) until a look-up of the held name has begun.
 bool LookUpBegins(const HeldNames& names) {
-    const auto giveUp = std::chrono::steady_clock::now() + testsupport::kStuckAfter;
-    while (names.Started() == 0) {
-        if (std::chrono::steady_clock::now() > giveUp)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
+    return testsupport::Eventually([&] { return names.Started() > 0; });
 }
 
 class WebStreamLookUpTest : public ::testing::Test {
@@ -83,9 +75,7 @@ TEST_F(WebStreamLookUpTest, ADownloadDroppedWhileItLooksUpItsHostLetsGoAtOnceAnd
     EXPECT_EQ(calls->load(), 0);
     // Let go, the look-up finds the server, but nothing is asked of it and nothing is called back.
     names.Release();
-    const auto giveUp = std::chrono::steady_clock::now() + testsupport::kStuckAfter;
-    while (names.Waiting() > 0 && std::chrono::steady_clock::now() < giveUp)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    testsupport::Eventually([&] { return names.Waiting() == 0; });
     EXPECT_EQ(names.Waiting(), 0);
     EXPECT_EQ(calls->load(), 0);
     EXPECT_EQ(server_.RequestCount(), 0u);
@@ -104,9 +94,7 @@ TEST_F(WebStreamLookUpTest, ADownloadDroppedOnceConnectedIsWaitedForAndEnds) {
     callbacks.onEnd = [ends](bool) { ++*ends; };
     auto download = std::make_unique<audio::UrlDownload>(HeldNames::Url(server_.Port(), "/song.mp3"), 0,
                                                          std::move(callbacks));
-    const auto giveUp = std::chrono::steady_clock::now() + testsupport::kStuckAfter;
-    while (server_.RequestCount() == 0 && std::chrono::steady_clock::now() < giveUp)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    testsupport::Eventually([&] { return server_.RequestCount() > 0; });
     ASSERT_EQ(server_.RequestCount(), 1u) << "the download never reached the server";
     EXPECT_EQ(names.Started(), 1);
     download.reset();

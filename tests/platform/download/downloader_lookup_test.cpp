@@ -4,10 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <filesystem>
 #include <memory>
-#include <thread>
 
 #include "platform/download/downloader.h"
 #include "tests/support/fake_server.h"
@@ -33,9 +31,7 @@ TEST(DownloaderLookUpTest, StoppingWhileTheHostIsLookedUpLetsGoAtOnceAndReportsN
     };
     auto downloader = std::make_unique<download::CurlDownloader>();
     ASSERT_TRUE(downloader->AddTask(task));
-    const auto giveUp = std::chrono::steady_clock::now() + testsupport::kStuckAfter;
-    while (names.Started() == 0 && std::chrono::steady_clock::now() < giveUp)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    testsupport::Eventually([&] { return names.Started() > 0; });
     ASSERT_EQ(names.Started(), 1);
     const int reportedBefore = reports->load();  // "started"
     EXPECT_EQ(reportedBefore, 1);
@@ -48,8 +44,7 @@ TEST(DownloaderLookUpTest, StoppingWhileTheHostIsLookedUpLetsGoAtOnceAndReportsN
     EXPECT_EQ(*stopped, 1);
     // Let go, the look-up finds the server, but nothing is fetched and nothing is reported.
     names.Release();
-    while (names.Waiting() > 0 && std::chrono::steady_clock::now() < giveUp)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    testsupport::Eventually([&] { return names.Waiting() == 0; });
     EXPECT_EQ(names.Waiting(), 0);
     EXPECT_EQ(reports->load(), reportedBefore);
     EXPECT_EQ(server.RequestCount(), 0u);
@@ -81,9 +76,7 @@ TEST(DownloaderLookUpTest, StoppingOnceConnectedWaitsUntilTheFileIsClosed) {
     task.callback = [](int, std::int64_t, std::int64_t, std::int64_t, std::int64_t) { return 0; };
     download::CurlDownloader downloader;
     ASSERT_TRUE(downloader.AddTask(task));
-    const auto giveUp = std::chrono::steady_clock::now() + testsupport::kStuckAfter;
-    while (server.RequestCount() == 0 && std::chrono::steady_clock::now() < giveUp)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    testsupport::Eventually([&] { return server.RequestCount() > 0; });
     ASSERT_EQ(server.RequestCount(), 1u) << "the download never reached the server";
     EXPECT_EQ(names.Started(), 1);
     ASSERT_TRUE(HeldOpen(file)) << "the download's file is not open while it runs";

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "tests/support/scoped_home.h"
 #include "tests/support/temp_folder.h"
 
 namespace fs = std::filesystem;
@@ -145,9 +146,8 @@ TEST_F(FilesTest, AFullPathNamesTheSameFileWhateverTheProgramFolderIsCalled) {
 // (a name of its own without a GBK form, or a folder outside the home and program folders), there is none,
 // rather than a text with "?" that names another file or none.
 TEST_F(FilesTest, AHandedPathIsNamedByATextThatReachesTheFileOrByNone) {
-    const char* oldHome = std::getenv("HOME");
-    const std::string savedHome = oldHome ? oldHome : "";
     const fs::path home = folder_ / U8(u8"Jörg");
+    const testsupport::ScopedHome homeGivenBack(home);
     const fs::path program = folder_ / "prog";
     fs::create_directories(home / "Desktop");
     fs::create_directories(program / "Sound");
@@ -216,7 +216,6 @@ TEST_F(FilesTest, AHandedPathIsNamedByATextThatReachesTheFileOrByNone) {
     EXPECT_EQ(ReadNative(program / "Sound" / "clip.mp3"), "clip");
     // A name that only begins with "~" stays a name in the program folder.
     EXPECT_EQ(files::ToNativePath("~clip.mp3"), program / "~clip.mp3");
-    setenv("HOME", savedHome.c_str(), 1);
 }
 
 TEST_F(FilesTest, WriteReadExistsAndDelete) {

@@ -27,6 +27,7 @@
 #include "platform/kit/message_box.h"
 #include "platform/kit/tooltip.h"
 #include "tests/platform/kit/kit_fixture.h"
+#include "tests/support/scoped_home.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/window_wait.h"
 
@@ -211,24 +212,17 @@ TEST_F(KitTest, AFolderChosenInAProgramFolderWithoutAGbkNameComesBackWhole) {
 // settings of the machine's user are read.
 class JoergsHome {
   public:
-    JoergsHome() : path_(temp_.Path() / u8"Jörg") {
-        std::filesystem::create_directories(path_);
-        if (const char* home = std::getenv("HOME")) {
-            savedHome_ = home;
-        }
-        setenv("HOME", path_.c_str(), 1);
-        setenv("XDG_CONFIG_HOME", (path_ / ".config").c_str(), 1);
-    }
-    ~JoergsHome() {
-        setenv("HOME", savedHome_.c_str(), 1);
-        unsetenv("XDG_CONFIG_HOME");
-    }
     const std::filesystem::path& Path() const { return path_; }
 
   private:
+    static std::filesystem::path Made(const std::filesystem::path& path) {
+        std::filesystem::create_directories(path);
+        return path;
+    }
+
     testsupport::TempFolder temp_;
-    std::filesystem::path path_;
-    std::string savedHome_;
+    std::filesystem::path path_ = Made(temp_.Path() / u8"Jörg");
+    testsupport::ScopedHome home_{path_};
 };
 
 // What an open dialog showed when it came up, before the user's action `act` on it.

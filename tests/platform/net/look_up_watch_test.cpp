@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <chrono>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -68,14 +67,10 @@ char ThreadState(pid_t thread) {
 // Waits, with a deadline, until the owner's thread is asleep: in EndThread, whose only wait is the one on
 // the watch, as nothing else holds the watch's lock.
 bool OwnerAsleep(const Shared& shared) {
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (std::chrono::steady_clock::now() < giveUp) {
+    return testsupport::Eventually([&] {
         const pid_t owner = shared.ownerThread;
-        if (owner != 0 && ThreadState(owner) == 'S')
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return false;
+        return owner != 0 && ThreadState(owner) == 'S';
+    });
 }
 
 class LookUpWatchTest : public ::testing::Test {
@@ -97,9 +92,7 @@ TEST_F(LookUpWatchTest, EndingTheThreadOfAConnectedTransferWaitsForIt) {
         Transfer(shared, url);
         shared->watch.Finished();
     });
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (server_.RequestCount() == 0 && std::chrono::steady_clock::now() < giveUp)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    testsupport::Eventually([&] { return server_.RequestCount() > 0; });
     ASSERT_EQ(server_.RequestCount(), 1u) << "the transfer never reached the server";
     EXPECT_EQ(names.Started(), 1);
     EXPECT_FALSE(shared->watch.LookingUp());
@@ -132,9 +125,7 @@ TEST_F(LookUpWatchTest, AnOwnerWaitingAsALookUpStartsIsLetGoAtOnce) {
     EXPECT_TRUE(shared->watch.Dropped());
     EXPECT_FALSE(thread.joinable());
     // The look-up the owner did not wait for is still held.
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (names.Waiting() == 0 && std::chrono::steady_clock::now() < giveUp)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    testsupport::Eventually([&] { return names.Waiting() > 0; });
     EXPECT_EQ(names.Waiting(), 1);
     EXPECT_FALSE(shared->transferEnded);
 }

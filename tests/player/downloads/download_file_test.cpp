@@ -1,16 +1,16 @@
 // What a download writes: the extension by the play address, the names that can be one file of the songs
 // folder, and the song's bytes fetched from the local fake service, written only when they arrived whole.
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <csignal>
+#include <optional>
 
 #include "platform/net/transport.h"
 #include "player/main_window/downloads.h"
 #include "services/music/music_client.h"
 #include "tests/player/sound_fixture.h"
 #include "tests/support/fake_server.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/raw_server.h"
 
 namespace {
@@ -130,16 +130,12 @@ TEST_F(DownloadFileTest, OnlyAWholeAnswerIsWritten) {
             continue;  // the superuser writes into read-only folders; the refusing disk stands in for it
         }
         chmod(files::ToNativePath(kSongsFolder).c_str(), c.readOnlyFolder ? 0555 : 0755);
-        rlimit before{};
-        getrlimit(RLIMIT_FSIZE, &before);
-        if (c.diskRefuses) {
-            signal(SIGXFSZ, SIG_IGN);
-            rlimit small = before;
-            small.rlim_cur = 1000;
-            setrlimit(RLIMIT_FSIZE, &small);
+        {
+            std::optional<testsupport::FileSizeLimit> full;
+            if (c.diskRefuses)
+                full.emplace(1000);
+            EXPECT_EQ(DownloadSongFile(server_.Url("/audio/song.mp3"), path), c.written);
         }
-        EXPECT_EQ(DownloadSongFile(server_.Url("/audio/song.mp3"), path), c.written);
-        setrlimit(RLIMIT_FSIZE, &before);
         chmod(files::ToNativePath(kSongsFolder).c_str(), 0755);
         if (c.written) {
             EXPECT_EQ(files::ReadFile(path), song_);

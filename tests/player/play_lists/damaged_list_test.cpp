@@ -4,11 +4,11 @@
 // before the first save, or in the file itself, untouched, where no copy can be made. Starts that end
 // without a save find the same file again: they keep one copy of it, and leave no temporary file of a copy
 // that was killed half-way.
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <optional>
 
 #include "platform/codepage/codepage.h"
 #include "player/main_window/close_and_exit.h"
@@ -18,6 +18,7 @@
 #include "tests/player/song_lists.h"
 #include "tests/support/fake_music_service.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/search_service.h"
 
 namespace {
@@ -327,17 +328,14 @@ TEST_F(DamagedListTest, TemporaryFilesOfKilledCopiesGoBeforeTheNextCopy) {
         ASSERT_EQ(Temporaries().size(), 4u);
         const ino_t inode = Inode();
 
-        rlimit limit{};
-        getrlimit(RLIMIT_FSIZE, &limit);
-        auto* const oldHandler = signal(SIGXFSZ, SIG_IGN);
-        if (noRoom) {
-            rlimit small = limit;
-            small.rlim_cur = 4096;
-            ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        {
+            std::optional<testsupport::FileSizeLimit> full;
+            if (noRoom) {
+                full.emplace(4096);
+                ASSERT_TRUE(full->Ok());
+            }
+            StartPlayer();
         }
-        StartPlayer();
-        setrlimit(RLIMIT_FSIZE, &limit);
-        signal(SIGXFSZ, oldHandler);
         EXPECT_EQ(G().gDefaultListHashes, Strings{"A1"});
         EXPECT_EQ(Temporaries(), live);
         EXPECT_EQ(Copies(), noRoom ? Strings{} : Strings{Aside(1) + "=" + damaged});

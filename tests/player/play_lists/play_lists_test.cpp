@@ -6,13 +6,12 @@
 
 #include <fcntl.h>
 #include <linux/capability.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <functional>
+#include <optional>
 
 #include "player/main_window/close_and_exit.h"
 #include "player/main_window/skin_pictures.h"
@@ -20,6 +19,7 @@
 #include "tests/player/list_input.h"
 #include "tests/player/song_lists.h"
 #include "tests/player/sound_fixture.h"
+#include "tests/support/file_size_limit.h"
 
 namespace {
 
@@ -373,24 +373,19 @@ TEST_F(PlayListsTest, AListFileThatCannotBeSetAsideIsNeverWrittenOver) {
         if (c.folderReadOnly) {
             ASSERT_EQ(chmod(files::ToNativePath(folder).c_str(), 0500), 0);
         }
-        rlimit limit{};
-        getrlimit(RLIMIT_FSIZE, &limit);
-        auto* const oldHandler = signal(SIGXFSZ, SIG_IGN);
         {
             WithoutReadOverride guard;
             ASSERT_TRUE(guard.Ok());
             if (c.unreadable) {
                 ASSERT_LT(::open(native.c_str(), O_RDONLY), 0) << "the file must really be unreadable";
             }
+            std::optional<testsupport::FileSizeLimit> full;
             if (c.noRoom) {
-                rlimit small = limit;
-                small.rlim_cur = 4096;
-                ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+                full.emplace(4096);
+                ASSERT_TRUE(full->Ok());
             }
             StartPlayer();
-            setrlimit(RLIMIT_FSIZE, &limit);
         }
-        signal(SIGXFSZ, oldHandler);
         chmod(files::ToNativePath(folder).c_str(), 0700);
         EXPECT_TRUE(G().gDefaultListHashes.empty());
         EXPECT_EQ(Copies(), copies) << "no copy was made, none replaced";

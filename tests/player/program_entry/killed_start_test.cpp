@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/player/program_copy.h"
 #include "tests/support/child_process.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/raw_server.h"
@@ -26,18 +27,11 @@ using testsupport::ReadAll;
 class KilledStartTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        // The program and its skin, copied: the program folder is where the running file really lies.
-        program_ = folder_.Path() / "Sonaro";
-        fs::create_directories(program_);
-        const fs::path shipped = SONARO_PROGRAM_DIR;
-        fs::copy_file(shipped / "Sonaro", program_ / "Sonaro");
-        fs::copy(shipped / "configuration file", program_ / "configuration file",
-                 fs::copy_options::recursive);
+        // The program and its skin.
+        program_ = playertest::CopyProgramFolder(folder_.Path(), {"configuration file"});
         lists_ = program_ / "configuration file" / "To configure";
         fs::create_directories(lists_);
-        runtime_ = folder_.Path() / "run";
-        fs::create_directory(runtime_);
-        chmod(runtime_.c_str(), 0700);
+        runtime_ = playertest::PrivateRuntimeFolder(folder_.Path());
     }
 
     // Starts the player and waits for the last step of its start-up, the version request, which comes

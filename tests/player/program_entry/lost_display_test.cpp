@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/player/program_copy.h"
 #include "tests/support/child_process.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_folder.h"
@@ -41,19 +41,11 @@ class LostDisplayTest : public ::testing::Test {
         if (!testsupport::XServer::Installed()) {
             GTEST_SKIP() << "Xvfb is not installed";
         }
-        // The program folder as shipped (program, skin, clips), copied: it is where the running file lies.
-        program_ = folder_.Path() / "Sonaro";
-        fs::create_directories(program_);
-        const fs::path shipped = SONARO_PROGRAM_DIR;
-        fs::copy_file(shipped / "Sonaro", program_ / "Sonaro");
-        fs::copy(shipped / "Sound", program_ / "Sound", fs::copy_options::recursive);
-        fs::copy(shipped / "configuration file", program_ / "configuration file",
-                 fs::copy_options::recursive);
+        // The program folder as shipped: program, skin, clips.
+        program_ = playertest::CopyProgramFolder(folder_.Path(), {"Sound", "configuration file"});
         settings_ = program_ / "configuration file" / "To configure";
         fs::create_directories(settings_);
-        runtime_ = folder_.Path() / "run";
-        fs::create_directory(runtime_);
-        chmod(runtime_.c_str(), 0700);
+        runtime_ = playertest::PrivateRuntimeFolder(folder_.Path());
         output_ = folder_.Path() / "output.txt";
     }
 

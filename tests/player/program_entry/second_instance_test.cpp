@@ -2,7 +2,6 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "platform/process/process.h"
+#include "tests/player/program_copy.h"
 #include "tests/support/child_process.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/raw_server.h"
@@ -28,13 +28,8 @@ using testsupport::ReadAll;
 class SecondInstanceTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        program_ = folder_.Path() / "Sonaro";
-        fs::create_directories(program_);
-        // A copy, not a link: the program folder is where the running file really lies.
-        fs::copy_file(fs::path(SONARO_PROGRAM_DIR) / "Sonaro", program_ / "Sonaro");
-        runtime_ = folder_.Path() / "run";
-        fs::create_directory(runtime_);
-        chmod(runtime_.c_str(), 0700);
+        program_ = playertest::CopyProgramFolder(folder_.Path());
+        runtime_ = playertest::PrivateRuntimeFolder(folder_.Path());
         boxes_ = folder_.Path() / "boxes.txt";
         environment_ = {"QT_QPA_PLATFORM=offscreen", "XDG_RUNTIME_DIR=" + runtime_.string(),
                         "SONARO_TEST_MESSAGE_BOXES=" + boxes_.string(), "HOME=" + folder_.Path().string(),

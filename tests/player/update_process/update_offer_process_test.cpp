@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/player/program_copy.h"
 #include "tests/support/child_process.h"
 #include "tests/support/fake_server.h"
 #include "tests/support/file_bytes.h"
@@ -29,13 +30,9 @@ std::string Utf8(const char8_t* text) {
 class UpdateOfferProcessTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        program_ = folder_.Path() / "Sonaro";
-        fs::create_directories(program_);
-        fs::copy_file(fs::path(SONARO_PROGRAM_DIR) / "Sonaro", program_ / "Sonaro");
+        program_ = playertest::CopyProgramFolder(folder_.Path());
         fs::copy_file(STAND_IN_PACKAGE, program_ / u8"Sonaro更新");
-        runtime_ = folder_.Path() / "run";
-        fs::create_directory(runtime_);
-        fs::permissions(runtime_, fs::perms::owner_all);
+        runtime_ = playertest::PrivateRuntimeFolder(folder_.Path());
         testsupport::ServeVersionPage(server_, "/version.txt", testsupport::VersionPage("0.2|http://h/p"));
     }
 
